@@ -1,0 +1,21 @@
+// The walking figure, its pixel tables and the corner decoration.
+#pragma once
+
+#include <cstdint>
+
+#include "calendar/state.h"
+
+namespace calendar {
+
+struct FigurePixel {
+  uint8_t x;
+  uint8_t y;
+  uint8_t colour;
+};
+
+void PreparePictures(Tika& t);
+void DrawCornerDecoration(Tika& t);
+void DrawFigureStep(Tika& t);
+void AdvanceFigure(FigureState& f);
+
+}  // namespace calendar

@@ -1,0 +1,38 @@
+// The BIOS and DOS interrupt services of the virtual PC.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc/machine.h"
+#include "platform/pc/registers.h"
+
+namespace pc {
+
+// Video BIOS, interrupt 10h: 00h mode set (00h-03h, 07h, 12h, 13h; AL bit 7
+// keeps video memory), 02h/03h cursor, 06h scroll up, 09h character with
+// attribute, 0Eh teletype (text and graphics), 0Fh current mode, 1002h set all
+// palette registers, 1009h read them, 1012h set a DAC block, 1112h load the 8x8
+// font (43/50 rows), 1130h font information (BH=03h: 8x8 codes 00h..7Fh,
+// BH=04h: 80h..FFh at the 03h address + 1024, BH=06h: 8x16).
+void Int10(Machine& m, Registers& r);
+
+// Keyboard BIOS, interrupt 16h: 00h read a key (waits), 01h test for a key (ZF
+// set when none), 02h shift flags (always 0).
+void Int16(Machine& m, Registers& r);
+
+// DOS, interrupt 21h: 2Ah date, 2Ch time, 4Ch exit (throws ProgramExit).
+void Int21(Machine& m, Registers& r);
+
+// Power-on state: ROM fonts, BIOS data area, the start-up video mode with an
+// empty screen of blanks in attribute 07h, the cursor at the top left.
+void PowerOn(Machine& m);
+
+// Named conveniences over Int10 for the platform layers.
+void SetVideoMode(Machine& m, uint8_t mode);
+void LoadDefaultPalette(Machine& m, uint8_t mode);  // palette registers, overscan, DAC
+
+// The default DAC tables of the VGA BIOS.
+Rgb6 DefaultEgaDac(uint8_t i);           // entries 0..63 of the text modes and mode 12h
+Rgb6 DefaultMode13Dac(uint8_t i);        // all 256 entries of mode 13h
+
+}  // namespace pc
