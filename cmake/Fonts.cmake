@@ -8,7 +8,7 @@ foreach(f cp865-8x8 cp850-8x8 default8x16)
   endif()
 endforeach()
 find_package(ZLIB REQUIRED)
-add_executable(fontgen tools/fontgen.cpp)
+add_executable(fontgen ${CMAKE_SOURCE_DIR}/tools/fontgen.cpp)
 target_link_libraries(fontgen PRIVATE ZLIB::ZLIB)
 set(TU_FONTS_CPP ${CMAKE_BINARY_DIR}/generated/fonts.cpp)
 add_custom_command(

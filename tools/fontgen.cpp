@@ -40,7 +40,9 @@ Psf ReadPsf(const std::string& path) {
     psf.height = d[3];
     header = 4;
   } else if (d.size() >= 32 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
-    auto u32 = [&](size_t o) { return d[o] | d[o + 1] << 8 | d[o + 2] << 16 | uint32_t(d[o + 3]) << 24; };
+    auto u32 = [&](size_t o) {
+      return d[o] | d[o + 1] << 8 | d[o + 2] << 16 | uint32_t(d[o + 3]) << 24;
+    };
     header = u32(8);
     psf.height = int(u32(24));
     if (u32(28) != 8) throw std::runtime_error(path + ": not 8 pixels wide");

@@ -32,7 +32,7 @@ void SetVideoMode(Machine& m, uint8_t mode);
 void LoadDefaultPalette(Machine& m, uint8_t mode);  // palette registers, overscan, DAC
 
 // The default DAC tables of the VGA BIOS.
-Rgb6 DefaultEgaDac(uint8_t i);           // entries 0..63 of the text modes and mode 12h
-Rgb6 DefaultMode13Dac(uint8_t i);        // all 256 entries of mode 13h
+Rgb6 DefaultEgaDac(uint8_t i);     // entries 0..63 of the text modes and mode 12h
+Rgb6 DefaultMode13Dac(uint8_t i);  // all 256 entries of mode 13h
 
 }  // namespace pc

@@ -14,7 +14,9 @@ struct ProgramExit {
   int code;
 };
 
-[[noreturn]] inline void Exit(int code) { throw ProgramExit{code}; }
+[[noreturn]] inline void Exit(int code) {
+  throw ProgramExit{code};
+}
 
 inline constexpr int kExitHeapExhausted = 203;
 inline constexpr int kExitBreak = 255;

@@ -13,7 +13,8 @@ inline constexpr uint32_t kDefaultHeapBytes = 0xA0000 - (uint32_t{kHeapSegment} 
 
 class Heap {
  public:
-  explicit Heap(uint32_t capacity = kDefaultHeapBytes) : capacity_(capacity) {}
+  explicit Heap(uint32_t capacity = kDefaultHeapBytes)
+      : capacity_(capacity < kDefaultHeapBytes ? capacity : kDefaultHeapBytes) {}
   // A block of `size` bytes (rounded up to whole paragraphs), never released.
   // Throws ProgramExit{203} when the capacity is exhausted.
   FarPtr Allocate(uint32_t size);

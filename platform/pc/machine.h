@@ -29,7 +29,7 @@ class Host {
 };
 
 struct MachineConfig {
-  bool has_vga = true;          // false: a machine whose adapter the kit cannot find
+  bool has_vga = true;  // false: a machine whose adapter the kit cannot find
   uint32_t heap_bytes = kDefaultHeapBytes;
   DosDate date{1995, 3, 5, 0};  // DOS date at power-on (weekday recomputed)
   DosTime time{9, 4, 0, 0};     // DOS time at power-on

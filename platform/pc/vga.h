@@ -18,7 +18,9 @@ struct Rgb6 {
 };
 
 // A 6-bit DAC value as the 8-bit intensity a monitor shows.
-constexpr uint8_t Expand6(uint8_t v) { return uint8_t((v << 2) | (v >> 4)); }
+constexpr uint8_t Expand6(uint8_t v) {
+  return uint8_t((v << 2) | (v >> 4));
+}
 
 namespace port {
 inline constexpr uint16_t kDacReadIndex = 0x3C7;
@@ -41,13 +43,13 @@ inline constexpr Timing kTiming449{14'268'123, 63'555};
 enum class DisplayKind : uint8_t { kText, kPlanar16, kLinear256 };
 
 struct DisplayMode {
-  uint8_t number = 3;             // BIOS mode number
+  uint8_t number = 3;  // BIOS mode number
   DisplayKind kind = DisplayKind::kText;
-  uint16_t columns = 80;          // text columns (graphics: 640 / 8, 320 / 8)
-  uint16_t rows = 25;             // text rows
-  uint16_t char_height = 16;      // scan lines per text row (8 when the 8x8 font is loaded)
-  uint16_t text_segment = 0xB800; // B000h in mode 7
-  uint16_t width = 720;           // pixels shown (text: columns x 9 or x 8 dots)
+  uint16_t columns = 80;           // text columns (graphics: 640 / 8, 320 / 8)
+  uint16_t rows = 25;              // text rows
+  uint16_t char_height = 16;       // scan lines per text row (8 when the 8x8 font is loaded)
+  uint16_t text_segment = 0xB800;  // B000h in mode 7
+  uint16_t width = 720;            // pixels shown (text: columns x 9 or x 8 dots)
   uint16_t height = 400;
 };
 
@@ -111,7 +113,7 @@ class Vga {
   uint8_t overscan_ = 0;
   uint8_t dac_read_index_ = 0;
   uint8_t dac_write_index_ = 0;
-  uint8_t dac_read_step_ = 0;   // 0..2: red, green, blue
+  uint8_t dac_read_step_ = 0;  // 0..2: red, green, blue
   uint8_t dac_write_step_ = 0;
   Rgb6 dac_write_latch_{};
   std::vector<uint8_t> planar_ = std::vector<uint8_t>(kPlanarWidth * kPlanarHeight, 0);

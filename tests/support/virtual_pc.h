@@ -10,7 +10,9 @@
 
 namespace testing_support {
 
-inline constexpr pc::Nanos Ms(uint64_t ms) { return ms * pc::kNanosPerMilli; }
+inline constexpr pc::Nanos Ms(uint64_t ms) {
+  return ms * pc::kNanosPerMilli;
+}
 
 struct VirtualPc {
   pc::VirtualClock clock;

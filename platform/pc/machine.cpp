@@ -1,0 +1,85 @@
+#include "platform/pc/machine.h"
+
+#include <algorithm>
+
+#include "platform/pc/bios.h"
+#include "platform/pc/fonts.h"
+
+namespace pc {
+
+namespace {
+constexpr Nanos kNanosPerDay = 86'400ull * 1'000'000'000ull;
+
+Nanos TimeOfDay(const DosTime& t) {
+  return ((t.hour * 60ull + t.minute) * 60ull + t.second) * 1'000'000'000ull +
+         t.hundredths * 10'000'000ull;
+}
+}  // namespace
+
+Machine::Machine(Clock& c, const MachineConfig& cfg)
+    : clock(c), config(cfg), vga(c), keyboard(memory), heap(cfg.heap_bytes) {
+  PowerOn(*this);
+}
+
+void PowerOn(Machine& m) {
+  auto raw = m.memory.Raw();
+  std::copy(kFont8x8.begin(), kFont8x8.end(), raw.begin() + kRomFont8x8.Linear());
+  std::copy(kFont8x16.begin(), kFont8x16.end(), raw.begin() + kRomFont8x16.Linear());
+  m.memory.SetBda16(0x80, bda::kKeyBufferStart);
+  m.memory.SetBda16(0x82, bda::kKeyBufferEnd);
+  m.keyboard.Reset();
+  const uint16_t mode = m.config.startup_mode;
+  SetVideoMode(m, uint8_t(mode & 0xFF));
+  if (mode >= 256) {
+    Registers r;
+    r.ax = 0x1112;
+    Int10(m, r);
+  }
+  m.WaitUntil(m.clock.Now());  // sets the timer tick
+}
+
+void Machine::UpdateTimerTick() {
+  const Nanos since_midnight = (TimeOfDay(config.time) + clock.Now()) % kNanosPerDay;
+  // 1193180 / 65536 ticks per second.
+  const uint64_t ticks = since_midnight / 1000 * 1193180 / 65536 / 1'000'000;
+  memory.Write32({kBiosDataSegment, bda::kTimerTicks}, uint32_t(ticks));
+}
+
+void Machine::WaitUntil(Nanos t, bool wake_on_key) {
+  if (host_)
+    host_->Idle(*this, t, wake_on_key);
+  else
+    clock.SleepUntil(t);
+  UpdateTimerTick();
+}
+
+void Machine::PollRetraceUntil(bool set) {
+  const Nanos now = clock.Now();
+  const Nanos edge = vga.NextRetraceEdge(now, set);
+  if (edge > now) WaitUntil(edge);
+}
+
+DosDate Machine::Date() const {
+  DosDate start = config.date;
+  start.day_of_week = DayOfWeek(start.year, start.month, start.day);
+  const Nanos total = TimeOfDay(config.time) + clock.Now();
+  return AddDays(start, uint32_t(total / kNanosPerDay));
+}
+
+DosTime Machine::Time() const {
+  const Nanos in_day = (TimeOfDay(config.time) + clock.Now()) % kNanosPerDay;
+  const uint64_t cs = in_day / 10'000'000;
+  return DosTime{uint8_t(cs / 360000), uint8_t(cs / 6000 % 60), uint8_t(cs / 100 % 60),
+                 uint8_t(cs % 100)};
+}
+
+int RunProgram(Machine& machine, void (*entry)(Machine&)) {
+  try {
+    entry(machine);
+    return 0;
+  } catch (const ProgramExit& e) {
+    return e.code;
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: once in a normal build, once under
+# AddressSanitizer and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+scripts/setup.sh build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTU_BENCH=OFF
+ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
+
+scripts/setup.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTU_SANITIZE=ON -DTU_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 600
