@@ -18,3 +18,5 @@ add_custom_command(
           ${TU_CONSOLEFONTS_DIR}/default8x16.psf.gz ${TU_FONTS_CPP}
   DEPENDS fontgen
   COMMENT "Converting console-data fonts")
+add_custom_target(tu_fonts DEPENDS ${TU_FONTS_CPP})
+set_source_files_properties(${TU_FONTS_CPP} PROPERTIES GENERATED TRUE)

@@ -9,6 +9,19 @@
 
 namespace con {
 
+// Modes offered by SetTextMode (the low byte; kFont8x8 adds the 8x8 font).
+inline constexpr uint16_t kBw40 = 0;
+inline constexpr uint16_t kCo40 = 1;
+inline constexpr uint16_t kBw80 = 2;
+inline constexpr uint16_t kCo80 = 3;
+inline constexpr uint16_t kMono = 7;
+inline constexpr uint16_t kFont8x8 = 256;
+
+// True for the BIOS text modes the console works in: 0-3 and 7.
+constexpr bool IsTextMode(uint8_t mode) {
+  return mode <= 3 || mode == 7;
+}
+
 class TextConsole {
  public:
   // Start-up: records the BIOS mode (+256 with more than 25 rows) as
@@ -37,8 +50,24 @@ class TextConsole {
 
   uint8_t TextAttr() const { return attr_; }
   uint8_t NormalAttr() const { return normal_attr_; }
+  // A Ctrl-Break has arrived and not yet been handled.
+  bool BreakPending() const { return break_pending_; }
 
  private:
+  // The screen as the BIOS data area describes it.
+  struct Screen {
+    uint16_t columns;
+    uint16_t rows;
+    uint16_t segment;  // text memory: B000h in mode 7, B800h otherwise
+  };
+  Screen CurrentScreen() const;
+  // Writes without looking at the break flag.
+  void Output(std::string_view text);
+  void ScrollUp(const Screen& s);
+  // After a Ctrl-Break: empties the key buffer, writes "^C" and a line end,
+  // and ends the program with exit code 255.
+  void CheckBreak();
+
   pc::Machine& m_;
   uint16_t startup_mode_ = 3;
   uint8_t normal_attr_ = 0x07;

@@ -22,5 +22,9 @@ struct Image {
 void RenderScreen(const pc::Machine& m, Image& out);
 // The border (overscan) colour as RGB.
 void BorderColour(const pc::Machine& m, uint8_t rgb[3]);
+// Draws the text cursor into a rendered text screen, as an underline in the
+// foreground colour of its cell; nothing in graphics modes or when the cursor
+// is switched off (cursor start line bit 5). Only the window shows it.
+void DrawTextCursor(const pc::Machine& m, Image& screen);
 
 }  // namespace host

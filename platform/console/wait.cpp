@@ -1,0 +1,12 @@
+// WaitMilliseconds. The console's calibrated busy loop is modelled by the
+// machine's clock: n milliseconds of emulated time pass.
+#include "platform/console/crt.h"
+
+namespace con {
+
+void TextConsole::WaitMilliseconds(uint16_t ms) {
+  if (ms == 0) return;
+  m_.WaitMilliseconds(ms);
+}
+
+}  // namespace con

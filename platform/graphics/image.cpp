@@ -1,0 +1,99 @@
+// Image blocks in PC memory: ImageSize, GetImage and PutImage.
+//
+// Block layout: a 16-bit width - 1, a 16-bit height - 1 (both little-endian),
+// then the rows from the top, each in (width + 1) / 2 bytes holding two pixels
+// per byte, the left one in the high nibble.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/graphics/graph.h"
+
+namespace gfx {
+namespace {
+
+constexpr uint32_t kBlockHeaderBytes = 4;
+
+uint32_t RowBytes(uint32_t width) {
+  return (width + 1) / 2;
+}
+
+uint32_t BlockBytes(uint32_t width, uint32_t height) {
+  return kBlockHeaderBytes + height * RowBytes(width);
+}
+
+// A byte of the block; offsets wrap inside the segment as on the CPU.
+pc::FarPtr At(pc::FarPtr block, uint32_t i) {
+  return {block.segment, uint16_t(block.offset + i)};
+}
+
+}  // namespace
+
+uint16_t GraphicsKit::ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) const {
+  const uint32_t width = uint32_t(std::abs(x2 - x1)) + 1;
+  const uint32_t height = uint32_t(std::abs(y2 - y1)) + 1;
+  const uint32_t bytes = BlockBytes(width, height);
+  return bytes > 0xFFFF ? 0 : uint16_t(bytes);
+}
+
+void GraphicsKit::GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, pc::FarPtr block) {
+  if (!Drawable()) return;
+  // A rectangle too large for one block has no block the caller could hold.
+  if (ImageSize(x1, y1, x2, y2) == 0) return;
+  const int left = std::min(x1, x2), top = std::min(y1, y2);
+  const uint32_t width = uint32_t(std::abs(x2 - x1)) + 1;
+  const uint32_t height = uint32_t(std::abs(y2 - y1)) + 1;
+  auto& mem = m_.memory;
+  mem.Write16(At(block, 0), uint16_t(width - 1));
+  mem.Write16(At(block, 2), uint16_t(height - 1));
+  uint32_t i = kBlockHeaderBytes;
+  for (uint32_t row = 0; row < height; ++row) {
+    for (uint32_t col = 0; col < width; col += 2) {
+      const uint8_t hi = GetPixel(int16_t(left + col), int16_t(top + row));
+      const uint8_t lo =
+          col + 1 < width ? GetPixel(int16_t(left + col + 1), int16_t(top + row)) : 0;
+      mem.Write8(At(block, i++), uint8_t(hi << 4 | lo));
+    }
+  }
+}
+
+void GraphicsKit::PutImage(int16_t x, int16_t y, pc::FarPtr block, uint16_t op) {
+  if (!Drawable()) return;
+  if (op > kNotPut) {
+    result_ = grError;
+    return;
+  }
+  const auto& mem = m_.memory;
+  const uint32_t width = uint32_t(mem.Read16(At(block, 0))) + 1;
+  const uint32_t height = uint32_t(mem.Read16(At(block, 2))) + 1;
+  for (uint32_t row = 0; row < height; ++row) {
+    const uint32_t line = kBlockHeaderBytes + row * RowBytes(width);
+    for (uint32_t col = 0; col < width; ++col) {
+      const int px = x + int(col), py = y + int(row);
+      if (!Visible(px, py)) continue;
+      const uint8_t packed = mem.Read8(At(block, line + col / 2));
+      const uint8_t src = (col % 2 == 0 ? packed >> 4 : packed) & 0x0F;
+      const uint8_t dst = GetPixel(int16_t(px), int16_t(py));
+      uint8_t out = src;
+      switch (op) {
+        case kXorPut:
+          out = dst ^ src;
+          break;
+        case kOrPut:
+          out = dst | src;
+          break;
+        case kAndPut:
+          out = dst & src;
+          break;
+        case kNotPut:
+          out = uint8_t(~src & 0x0F);
+          break;
+        default:
+          break;
+      }
+      Plot(px, py, out);
+    }
+  }
+  m_.vga.Touch();
+}
+
+}  // namespace gfx

@@ -1,0 +1,18 @@
+// The screen dump written at exit (--dump-screen).
+#pragma once
+
+#include <string>
+
+#include "platform/pc/machine.h"
+
+namespace host {
+
+// A text screen: "TEXTSCREEN cols rows cursor_row cursor_col\n" (cursor
+// 1-based), then the page's raw bytes, character and attribute per cell, row
+// by row. A graphics screen: "GRAPHICS mode\n" with the BIOS mode number in
+// decimal, and nothing else.
+std::string ScreenDump(const pc::Machine& m);
+
+bool WriteScreenDump(const pc::Machine& m, const std::string& path, std::string& error);
+
+}  // namespace host

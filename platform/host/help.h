@@ -1,0 +1,14 @@
+// The texts of --help, --version and the usage hint.
+#pragma once
+
+#include <string>
+
+#include "platform/host/host_main.h"
+
+namespace host {
+
+std::string HelpText(const ProgramInfo& program);
+std::string VersionText(const ProgramInfo& program);  // "tika 2.2.0\n"
+std::string UsageHint(const ProgramInfo& program);    // "Try 'tika --help'.\n"
+
+}  // namespace host

@@ -1,0 +1,65 @@
+// The host's command line: options starting with "--" for the host, the rest
+// for the program's DOS command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/keys.h"
+#include "platform/pc/dos.h"
+
+namespace host {
+
+inline constexpr uint64_t kDefaultMaxTimeMs = 600'000;
+// Milliseconds on the command line are capped so that they fit the clock's
+// nanoseconds with room to spare (about 31 years).
+inline constexpr uint64_t kMaxMilliseconds = 999'999'999'999;
+inline constexpr int kMaxScale = 16;
+// A DOS command tail holds at most 126 characters before its carriage return.
+inline constexpr size_t kMaxCommandTail = 126;
+
+struct ScriptedKey {
+  uint64_t ms = 0;
+  HostKey key;
+};
+
+struct ScriptedScreenshot {
+  uint64_t ms = 0;
+  std::string path;
+};
+
+struct Options {
+  bool headless = false;
+  std::optional<pc::DosDate> date;  // weekday filled in
+  std::optional<pc::DosTime> time;
+  std::vector<ScriptedKey> keys;                // in command-line order
+  std::vector<ScriptedScreenshot> screenshots;  // in command-line order
+  std::optional<std::string> dump_screen;
+  uint16_t startup_mode = 3;
+  uint64_t max_time_ms = kDefaultMaxTimeMs;
+  std::optional<int> scale;
+  bool fullscreen = false;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> program_args;
+  std::string command_tail;  // program_args joined with single blanks
+};
+
+// Either the options or one line saying what is wrong, naming the option.
+struct ParseResult {
+  Options options;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// `args` are the arguments after the program name.
+ParseResult ParseOptions(const std::vector<std::string>& args);
+
+// The value parsers, for reuse and tests: nothing when malformed or out of range.
+std::optional<pc::DosDate> ParseDate(const std::string& text);  // YYYY-MM-DD, 1980..2099
+std::optional<pc::DosTime> ParseTime(const std::string& text);  // HH:MM or HH:MM:SS
+std::optional<uint64_t> ParseMilliseconds(const std::string& text);
+
+}  // namespace host

@@ -1,0 +1,17 @@
+// Screenshots as PNG files.
+#pragma once
+
+#include <string>
+
+#include "platform/host/render.h"
+#include "platform/pc/machine.h"
+
+namespace host {
+
+// Writes an RGB image; on failure returns false with the reason in `error`.
+bool WritePng(const Image& image, const std::string& path, std::string& error);
+
+// The screen as shown now (RenderScreen), as a PNG file.
+bool SaveScreenshot(const pc::Machine& m, const std::string& path, std::string& error);
+
+}  // namespace host

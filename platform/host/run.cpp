@@ -1,0 +1,102 @@
+#include "platform/host/run.h"
+
+#include <cstdio>
+
+#include "platform/host/dump.h"
+#include "platform/host/echo.h"
+#include "platform/host/headless.h"
+#include "platform/host/png.h"
+#include "platform/host/window.h"
+
+namespace host {
+namespace {
+
+pc::Nanos Ms(uint64_t ms) {
+  return ms * pc::kNanosPerMilli;
+}
+
+// The headless host of a command-line run: Ctrl-C in the terminal is
+// Ctrl-Break for the program.
+class TerminalHeadlessHost final : public HeadlessHost {
+ public:
+  explicit TerminalHeadlessHost(SignalWatch* signals) : signals_(signals) {}
+  void Idle(pc::Machine& machine, pc::Nanos until, bool wake_on_key) override {
+    if (signals_ && signals_->TakeInterrupt()) machine.keyboard.CtrlBreak();
+    HeadlessHost::Idle(machine, until, wake_on_key);
+  }
+
+ private:
+  SignalWatch* signals_;
+};
+
+void ReportScreenshot(const ProgramInfo& program, const pc::Machine& m, const std::string& path) {
+  std::string error;
+  if (!SaveScreenshot(m, path, error)) {
+    std::fprintf(stderr, "%s: cannot write screenshot '%s': %s\n", program.name, path.c_str(),
+                 error.c_str());
+  }
+}
+
+}  // namespace
+
+void FinishRun(const ProgramInfo& program, const Options& options, const pc::Machine& machine) {
+  if (options.dump_screen) {
+    std::string error;
+    if (!WriteScreenDump(machine, *options.dump_screen, error)) {
+      std::fprintf(stderr, "%s: cannot write screen dump '%s': %s\n", program.name,
+                   options.dump_screen->c_str(), error.c_str());
+    }
+  }
+  EchoScreen(machine);
+}
+
+int RunHeadless(const ProgramInfo& program, const Options& options, const pc::MachineConfig& config,
+                SignalWatch* signals) {
+  pc::VirtualClock clock;
+  pc::Machine machine(clock, config);
+  TerminalHeadlessHost host(signals);
+  // Screenshots first: at equal times they show the screen before the key.
+  for (const ScriptedScreenshot& s : options.screenshots) {
+    const std::string path = s.path;
+    host.AddAction(Ms(s.ms),
+                   [&program, path](pc::Machine& m) { ReportScreenshot(program, m, path); });
+  }
+  for (const ScriptedKey& k : options.keys) {
+    if (k.key.ctrl_break) {
+      host.AddCtrlBreak(Ms(k.ms));
+    } else {
+      host.AddKey(Ms(k.ms), k.key.code);
+    }
+  }
+  host.SetTimeLimit(Ms(options.max_time_ms));
+  machine.SetHost(&host);
+  const int code = pc::RunProgram(machine, program.entry);
+  host.Finish(machine);
+  FinishRun(program, options, machine);
+  return code;
+}
+
+int RunWindowed(const ProgramInfo& program, const Options& options, const pc::MachineConfig& config,
+                SignalWatch* signals) {
+  WindowSettings settings{program.name, options.scale, options.fullscreen};
+  std::string error;
+  std::unique_ptr<WindowHost> host = WindowHost::Open(settings, signals, error);
+  if (!host) {
+    std::fprintf(stderr, "%s: cannot open a window (%s); use --headless to run without one\n",
+                 program.name, error.c_str());
+    return 2;
+  }
+  for (const ScriptedScreenshot& s : options.screenshots) host->AddScreenshot(Ms(s.ms), s.path);
+  for (const ScriptedKey& k : options.keys) host->AddKey(Ms(k.ms), k.key);
+  // The clock starts once the window is there: time 0 is the program's start.
+  pc::RealClock clock;
+  pc::Machine machine(clock, config);
+  machine.SetHost(host.get());
+  const int code = pc::RunProgram(machine, program.entry);
+  host->Finish(machine);
+  host.reset();
+  FinishRun(program, options, machine);
+  return code;
+}
+
+}  // namespace host

@@ -1,0 +1,22 @@
+// The two ways of running a program: headless on the virtual clock, or in a
+// window on the real clock. Both end with the screen dump and the echo.
+#pragma once
+
+#include "platform/host/host_main.h"
+#include "platform/host/options.h"
+#include "platform/host/signals.h"
+#include "platform/pc/machine.h"
+
+namespace host {
+
+// The program's exit code (124 when --max-time ran out).
+int RunHeadless(const ProgramInfo& program, const Options& options, const pc::MachineConfig& config,
+                SignalWatch* signals);
+// The program's exit code, or 2 (with a line on stderr) when no window opens.
+int RunWindowed(const ProgramInfo& program, const Options& options, const pc::MachineConfig& config,
+                SignalWatch* signals);
+
+// After the run: the screen dump (when asked for) and the echo to stdout.
+void FinishRun(const ProgramInfo& program, const Options& options, const pc::Machine& machine);
+
+}  // namespace host

@@ -1,0 +1,28 @@
+// The text page as the host reads it at exit and for the window's cursor.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/pc/machine.h"
+
+namespace host {
+
+struct TextScreen {
+  bool is_text = false;  // false: a graphics mode is displayed
+  uint8_t mode = 0;      // BIOS mode number
+  int columns = 0;
+  int rows = 0;
+  int cursor_row = 1;  // 1-based, inside the screen
+  int cursor_col = 1;
+  std::span<const uint8_t> cells;  // page 0: character, attribute per cell, row by row
+
+  uint8_t Char(int row, int col) const { return cells[size_t((row - 1) * columns + col - 1) * 2]; }
+  uint8_t Attr(int row, int col) const {
+    return cells[size_t((row - 1) * columns + col - 1) * 2 + 1];
+  }
+};
+
+TextScreen ReadTextScreen(const pc::Machine& m);
+
+}  // namespace host

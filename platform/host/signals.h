@@ -1,0 +1,26 @@
+// Signals from the terminal: SIGINT (Ctrl-C) becomes Ctrl-Break for the
+// program; SIGTERM and SIGHUP end the process at once with 128 + signal.
+#pragma once
+
+#include <signal.h>
+
+namespace host {
+
+// Installs the handlers for its lifetime and restores the previous ones.
+class SignalWatch {
+ public:
+  SignalWatch();
+  ~SignalWatch();
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+
+  // True once for every run of SIGINTs since the last call.
+  bool TakeInterrupt();
+
+ private:
+  struct sigaction previous_int_ {};
+  struct sigaction previous_term_ {};
+  struct sigaction previous_hup_ {};
+};
+
+}  // namespace host

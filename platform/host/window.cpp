@@ -1,0 +1,271 @@
+#include "platform/host/window.h"
+
+#include <SDL2/SDL.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/host/png.h"
+
+namespace host {
+namespace {
+
+constexpr int kPictureW = 640;
+constexpr int kPictureH = 480;
+constexpr int kBorder = 8;  // per 640 pixels of picture width
+// Room for the title bar and frame when choosing the default size.
+constexpr int kDecoration = 32;
+// Longest sleep without a look at events and signals.
+constexpr pc::Nanos kMaxSleep = 50 * pc::kNanosPerMilli;
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+uint32_t CursorState(const pc::Machine& m) {
+  return uint32_t(m.memory.Bda16(pc::bda::kCursorPos)) << 16 |
+         m.memory.Bda16(pc::bda::kCursorShape);
+}
+
+}  // namespace
+
+PictureRect PictureArea(int w, int h) {
+  const int full_w = kPictureW + 2 * kBorder;
+  const int full_h = kPictureH + 2 * kBorder;
+  PictureRect r;
+  if (int64_t(w) * full_h <= int64_t(h) * full_w) {
+    r.w = int(int64_t(w) * kPictureW / full_w);
+    r.h = r.w * 3 / 4;
+  } else {
+    r.h = int(int64_t(h) * kPictureH / full_h);
+    r.w = r.h * 4 / 3;
+  }
+  r.x = (w - r.w) / 2;
+  r.y = (h - r.h) / 2;
+  return r;
+}
+
+PictureRect WindowSize(int scale) {
+  return {0, 0, (kPictureW + 2 * kBorder) * scale, (kPictureH + 2 * kBorder) * scale};
+}
+
+int DefaultScale(int desktop_w, int desktop_h) {
+  for (int scale = 2; scale > 1; --scale) {
+    const PictureRect s = WindowSize(scale);
+    if (s.w <= desktop_w && s.h + kDecoration <= desktop_h) return scale;
+  }
+  return 1;
+}
+
+std::string NextSnapshotName(const std::string& program) {
+  for (int n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "-%04d.png", n);
+    const std::string path = program + name;
+    if (!FileExists(path)) return path;
+  }
+}
+
+WindowHost::WindowHost(const WindowSettings& settings, SignalWatch* signals)
+    : settings_(settings), signals_(signals) {}
+
+std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, SignalWatch* signals,
+                                             std::string& error) {
+  // The host handles SIGINT and SIGTERM itself.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<WindowHost> host(new WindowHost(settings, signals));
+  int scale = settings.scale.value_or(1);
+  if (!settings.scale) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = DefaultScale(usable.w, usable.h);
+  }
+  const PictureRect size = WindowSize(scale);
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  host->window_ = SDL_CreateWindow(settings.program.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
+  if (!host->window_) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  host->renderer_ = SDL_CreateRenderer(host->window_, -1, 0);
+  if (!host->renderer_)
+    host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!host->renderer_) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  // Keys come from key events; no text input (and no input method) is needed.
+  SDL_StopTextInput();
+  SDL_SetRenderDrawColor(host->renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(host->renderer_);
+  SDL_RenderPresent(host->renderer_);
+  return host;
+}
+
+WindowHost::~WindowHost() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void WindowHost::AddKey(pc::Nanos at, HostKey key) {
+  const auto pos = std::upper_bound(script_.begin(), script_.end(), at,
+                                    [](pc::Nanos t, const Scripted& s) { return t < s.at; });
+  script_.insert(pos, Scripted{at, key, {}});
+}
+
+void WindowHost::AddScreenshot(pc::Nanos at, std::string path) {
+  const auto pos = std::upper_bound(script_.begin(), script_.end(), at,
+                                    [](pc::Nanos t, const Scripted& s) { return t < s.at; });
+  script_.insert(pos, Scripted{at, std::nullopt, std::move(path)});
+}
+
+void WindowHost::Deliver(pc::Machine& m, HostKey key) {
+  if (key.ctrl_break) {
+    m.keyboard.CtrlBreak();
+  } else {
+    m.keyboard.Press(key.code);
+  }
+}
+
+void WindowHost::Snapshot(const pc::Machine& m, const std::string& path) {
+  std::string error;
+  if (!SaveScreenshot(m, path, error)) {
+    std::fprintf(stderr, "%s: cannot write screenshot '%s': %s\n", settings_.program.c_str(),
+                 path.c_str(), error.c_str());
+  }
+}
+
+void WindowHost::RunDueScripts(pc::Machine& m, pc::Nanos now) {
+  while (!script_.empty() && script_.front().at <= now) {
+    Scripted s = std::move(script_.front());
+    script_.erase(script_.begin());
+    if (s.key) {
+      Deliver(m, *s.key);
+    } else {
+      Snapshot(m, s.path);
+    }
+  }
+}
+
+void WindowHost::Finish(pc::Machine& m) {
+  for (const Scripted& s : script_) {
+    if (!s.key) Snapshot(m, s.path);
+  }
+  script_.clear();
+}
+
+void WindowHost::HandleKey(pc::Machine& m, const SDL_Event& e) {
+  const SDL_Keysym& k = e.key.keysym;
+  if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
+    if (e.key.repeat) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    force_present_ = true;
+    return;
+  }
+  if (k.sym == SDLK_PRINTSCREEN || k.sym == SDLK_SYSREQ) {
+    if (!e.key.repeat) Snapshot(m, NextSnapshotName(settings_.program));
+    return;
+  }
+  if (const auto key = KeyFromSdl(k.sym, k.mod)) Deliver(m, *key);
+}
+
+void WindowHost::HandleEvent(pc::Machine& m, const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      pc::Exit(pc::kExitBreak);
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) pc::Exit(pc::kExitBreak);
+      force_present_ = true;
+      break;
+    case SDL_KEYDOWN:
+      HandleKey(m, e);
+      break;
+    default:
+      break;
+  }
+}
+
+bool WindowHost::NeedsFrame(const pc::Machine& m) const {
+  return force_present_ || shown_generation_ != m.vga.generation() ||
+         shown_cursor_ != CursorState(m);
+}
+
+void WindowHost::Present(const pc::Machine& m) {
+  RenderScreen(m, image_);
+  DrawTextCursor(m, image_);
+  shown_generation_ = m.vga.generation();
+  shown_cursor_ = CursorState(m);
+  force_present_ = false;
+  if (image_.width == 0 || image_.height == 0) return;
+  if (!texture_ || texture_w_ != image_.width || texture_h_ != image_.height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                 image_.width, image_.height);
+    texture_w_ = image_.width;
+    texture_h_ = image_.height;
+    if (!texture_) return;
+  }
+  SDL_UpdateTexture(texture_, nullptr, image_.rgb.data(), image_.width * 3);
+  uint8_t border[3];
+  BorderColour(m, border);
+  SDL_SetRenderDrawColor(renderer_, border[0], border[1], border[2], 255);
+  SDL_RenderClear(renderer_);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const PictureRect r = PictureArea(w, h);
+  const SDL_Rect dst{r.x, r.y, r.w, r.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowHost::WaitForEvents(pc::Machine& m, pc::Nanos wake) {
+  const pc::Nanos now = m.clock.Now();
+  if (wake <= now) return;
+  const pc::Nanos remaining = std::min(wake - now, kMaxSleep);
+  if (remaining >= 2 * pc::kNanosPerMilli) {
+    // Whole milliseconds, one short, so the rest is slept precisely below.
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, int(remaining / pc::kNanosPerMilli) - 1) == 1) HandleEvent(m, e);
+  } else {
+    m.clock.SleepUntil(now + remaining);
+  }
+}
+
+void WindowHost::Idle(pc::Machine& m, pc::Nanos until, bool wake_on_key) {
+  const uint64_t presses = m.keyboard.presses();
+  for (;;) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(m, e);
+    if (signals_ && signals_->TakeInterrupt()) m.keyboard.CtrlBreak();
+    const pc::Nanos now = m.clock.Now();
+    RunDueScripts(m, now);
+    if (wake_on_key && m.keyboard.presses() != presses) return;
+
+    pc::Nanos wake = until;
+    if (NeedsFrame(m)) {
+      if (!frame_due_) frame_due_ = m.vga.NextRetraceEdge(now, true);
+      if (now >= *frame_due_) {
+        Present(m);
+        frame_due_.reset();
+      } else {
+        wake = std::min(wake, *frame_due_);
+      }
+    }
+    if (now >= until) return;
+    if (!script_.empty()) wake = std::min(wake, script_.front().at);
+    WaitForEvents(m, wake);
+  }
+}
+
+}  // namespace host
