@@ -8,10 +8,12 @@ namespace notice {
 
 namespace {
 
-uint16_t PixelOffset(uint16_t x, uint16_t y) { return uint16_t(y * kScreenWidth + x); }
+uint16_t PixelOffset(uint16_t x, uint16_t y) {
+  return uint16_t(y * kScreenWidth + x);
+}
 
 // Glyph column c of character ch at x 318..319: step r writes rows 92 + r and
-// 93 + r, from r = 15 up to r = 0, so each row keeps the colour of the last
+// 93 + r, from r = 15 down to r = 0, so each row keeps the colour of the last
 // step that reached it.
 void DrawGlyphColumn(Umzug& u, uint8_t ch, int c) {
   pc::Memory& memory = u.machine.memory;
@@ -31,8 +33,7 @@ void DrawGlyphColumn(Umzug& u, uint8_t ch, int c) {
 void ScrollBand(pc::Memory& memory) {
   for (uint16_t i = 0; i < kScrollWords; ++i) {
     const uint16_t target = uint16_t(kScrollTarget + 2 * i);
-    memory.Write16({kVideoSegment, target},
-                   memory.Read16({kVideoSegment, uint16_t(target + 2)}));
+    memory.Write16({kVideoSegment, target}, memory.Read16({kVideoSegment, uint16_t(target + 2)}));
   }
 }
 

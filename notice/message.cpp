@@ -7,11 +7,14 @@ namespace notice {
 
 namespace {
 
-constexpr std::string_view kHeadline = "\xF9\xF9\xF9 Meine Adresse hat sich ge\x84ndert \xF9\xF9\xF9";
+constexpr std::string_view kHeadline =
+    "\xF9\xF9\xF9 Meine Adresse hat sich ge\x84ndert \xF9\xF9\xF9";
 constexpr std::string_view kPhoneLabel = "Telefon:";
 constexpr std::string_view kOr = "oder";
 
-std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+std::string Blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
 
 }  // namespace
 

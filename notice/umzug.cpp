@@ -1,5 +1,6 @@
 // The program's one sequence: marquee until a key, then the notice, then exit.
 #include "notice/umzug.h"
+
 #include "platform/pc/dos.h"
 
 namespace notice {

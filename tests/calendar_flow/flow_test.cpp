@@ -443,6 +443,27 @@ TEST(TikaRun, ArgumentYearIsShownWithoutTodayMarked) {
   EXPECT_EQ(red, 0);
 }
 
+TEST(TikaRun, TodayComesFromTheSystemDate) {
+  // Friday, 17 November 1995.
+  VirtualPc v(Config("", {1995, 11, 17, 5}));
+  std::vector<uint8_t> screen;
+  v.host.AddAction(Ms(4000), [&screen](pc::Machine& m) { screen = m.vga.planar(); });
+  v.host.AddKey(Ms(4500), kEnter);
+  EXPECT_EQ(v.Run(calendar::TikaMain), 0);
+  ASSERT_EQ(screen.size(), 640u * 480u);
+  ExpectText(screen, 300, 14, "1995", 0, 7);
+  // 30 characters centred in 40 places: five blanks on each side.
+  ExpectText(screen, 150, 34, "     Freitag, der 17. November 1995     ", 0, 7);
+  // 1 November 1995 is a Wednesday, so the 17th is the sixth cell (position
+  // 16) of the third week row of the November panel (origin 230, 382).
+  const auto at = [&screen](int x, int y) { return screen[y * 640 + x]; };
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+           {354, 426}, {376, 426}, {354, 436}, {376, 436}, {353, 425}, {377, 437}}) {
+    EXPECT_EQ(at(x, y), 4) << x << ", " << y;
+  }
+  for (int y = 420; y <= 440; ++y) { std::string l; for (int x = 348; x <= 382; ++x) l += "0123456789ABCDEF"[at(x,y)]; printf("%d %s\n", y, l.c_str()); }
+}
+
 TEST(TikaRun, HexadecimalArgumentSelectsTheYear) {
   VirtualPc v(Config("$7D0"));
   std::vector<uint8_t> screen;

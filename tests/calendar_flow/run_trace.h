@@ -21,10 +21,10 @@ struct Sample {
   uint8_t display_mode = 0;  // what the adapter was last set to
   std::array<pc::Rgb6, 64> dac{};
   bool border_black = false;
-  uint64_t screen = 0;            // fingerprint of the mode-12h pixels or the text page
+  uint64_t screen = 0;                // fingerprint of the mode-12h pixels or the text page
   uint64_t screen_outside_clock = 0;  // mode 12h: the same without the clock panel
-  std::vector<std::string> text;  // rows 1..25 in text mode
-  std::vector<uint8_t> pixels;    // the probed pixels in mode 12h
+  std::vector<std::string> text;      // rows 1..25 in text mode
+  std::vector<uint8_t> pixels;        // the probed pixels in mode 12h
 };
 
 struct Point {

@@ -112,9 +112,6 @@ TEST(Options, AfterTheEndMarkerNothingIsAnOption) {
 }
 
 TEST(Options, GoodValues) {
-  struct Case {
-    Args args;
-  };
   const Args cases[] = {
       {"--date=1980-01-01"}, {"--date=2099-12-31"}, {"--date=2000-02-29"}, {"--time=0:00"},
       {"--time=9:04"},       {"--time=00:00:00"},   {"--time=23:59"},      {"--key=0:Esc"},

@@ -32,9 +32,23 @@ struct BandRow {
   uint8_t colour;
 };
 inline constexpr std::array<BandRow, 17> kBandRows{{
-    {92, 0, 1},  {93, 0, 1},  {94, 0, 9},  {95, 1, 1},  {96, 1, 9},  {97, 2, 9},
-    {98, 2, 3},  {99, 3, 9},  {100, 3, 3}, {101, 4, 3}, {102, 4, 9}, {103, 5, 3},
-    {104, 5, 9}, {105, 6, 9}, {106, 6, 1}, {107, 7, 9}, {108, 7, 1},
+    {92, 0, 1},
+    {93, 0, 1},
+    {94, 0, 9},
+    {95, 1, 1},
+    {96, 1, 9},
+    {97, 2, 9},
+    {98, 2, 3},
+    {99, 3, 9},
+    {100, 3, 3},
+    {101, 4, 3},
+    {102, 4, 9},
+    {103, 5, 3},
+    {104, 5, 9},
+    {105, 6, 9},
+    {106, 6, 1},
+    {107, 7, 9},
+    {108, 7, 1},
 }};
 
 // A glyph table of 256 glyphs of 8 bytes, as the marquee reads it.
@@ -55,8 +69,8 @@ inline uint8_t ColumnPixel(uint8_t ch, int c, int y, const GlyphTable& font = pc
 inline uint8_t ExpectedPixel(std::string_view message, int drawn, int moves, int x, int y,
                              const GlyphTable& font = pc::kFont8x8) {
   if (y < 92 || y > 108) return 0;
-  const int pair = x / 2;             // 0..159
-  const int n = moves - 159 + pair;   // the glyph column standing there
+  const int pair = x / 2;            // 0..159
+  const int n = moves - 159 + pair;  // the glyph column standing there
   const auto column = [&](int m, int row) {
     const uint8_t ch = uint8_t(message[std::size_t(m / 8) % message.size()]);
     return ColumnPixel(ch, m % 8, row, font);
@@ -78,8 +92,7 @@ inline std::vector<uint8_t> CaptureScreen(const pc::Memory& memory) {
 // Compares a captured screen with the expected one and describes the first few
 // differences ("" when equal).
 inline std::string CompareWithModel(const std::vector<uint8_t>& screen, std::string_view message,
-                                    int drawn, int moves,
-                                    const GlyphTable& font = pc::kFont8x8) {
+                                    int drawn, int moves, const GlyphTable& font = pc::kFont8x8) {
   std::string report;
   int differences = 0;
   for (int y = 0; y < 200; ++y) {

@@ -325,7 +325,8 @@ TEST(RunMarquee, TheCarriedEdgeStaysVisibleWhenTheMarqueeReturns) {
     EXPECT_EQ(end[std::size_t(y * 320 + 319)], want[y - 92]) << y;
   }
   // Rows 92 and 93 always show the same pixels, except at the carried edge.
-  for (int x = 0; x < 318; ++x) EXPECT_EQ(end[std::size_t(92 * 320 + x)], end[std::size_t(93 * 320 + x)]);
+  for (int x = 0; x < 318; ++x)
+    EXPECT_EQ(end[std::size_t(92 * 320 + x)], end[std::size_t(93 * 320 + x)]);
 }
 
 TEST(RunMarquee, EachCallStartsAtPositionOne) {

@@ -13,7 +13,9 @@ namespace {
 using notice_test::kNominal;
 using testing_support::VirtualPc;
 
-std::string Blanks(int n) { return std::string(std::size_t(n), ' '); }
+std::string Blanks(int n) {
+  return std::string(std::size_t(n), ' ');
+}
 const std::string kEdge = "\xBA";  // ║
 
 // The seven lines at the nominal lengths, counted column by column.
@@ -97,8 +99,10 @@ TEST(ShowNotice, WritesTheBoxFromRowSevenInWhiteOnBlue) {
   notice::ShowNotice(console, kNominal);
   for (int row = 1; row <= 25; ++row) {
     const bool box = row >= 7 && row <= 13;
-    if (box) EXPECT_EQ(pc.RowText(row), kExpected[row - 7]) << "row " << row;
-    else EXPECT_EQ(pc.RowText(row), Blanks(80)) << "row " << row;
+    if (box)
+      EXPECT_EQ(pc.RowText(row), kExpected[row - 7]) << "row " << row;
+    else
+      EXPECT_EQ(pc.RowText(row), Blanks(80)) << "row " << row;
     for (int col = 1; col <= 80; ++col) {
       EXPECT_EQ(pc.Attr(row, col), box ? 0x1F : 0x0F) << "row " << row << " col " << col;
     }
@@ -141,8 +145,8 @@ TEST(FlushKeys, TakesEveryWaitingKeyWithoutWaiting) {
 TEST(FlushKeys, TakesBothCodesOfAnExtendedKey) {
   VirtualPc pc;
   con::TextConsole console(pc.machine);
-  pc.machine.keyboard.Press(0x4B00);  // cursor left
-  pc.machine.keyboard.Press(0x4D00);  // cursor right
+  pc.machine.keyboard.Press(0x4B00);    // cursor left
+  pc.machine.keyboard.Press(0x4D00);    // cursor right
   ASSERT_EQ(console.ReadKeyCode(), 0);  // the first code; its scan code is now owed
   notice::FlushKeys(console);
   EXPECT_FALSE(console.KeyWaiting());

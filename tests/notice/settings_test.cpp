@@ -30,12 +30,11 @@ std::string Quoted(const std::string& s) {
 
 // Runs notice/settings.cmake in CMake's script mode on the values.
 Outcome Check(const Values& v) {
-  const std::string command = "cmake -DUMZUG_NAME=" + Quoted(v.name) +
-                              " -DUMZUG_STREET=" + Quoted(v.street) + " -DUMZUG_TOWN=" +
-                              Quoted(v.town) + " -DUMZUG_PHONE1=" + Quoted(v.phone1) +
-                              " -DUMZUG_PHONE2=" + Quoted(v.phone2) + " -P " +
-                              Quoted(std::string(TU_SOURCE_DIR) + "/notice/settings.cmake") +
-                              " 2>&1";
+  const std::string command =
+      "cmake -DUMZUG_NAME=" + Quoted(v.name) + " -DUMZUG_STREET=" + Quoted(v.street) +
+      " -DUMZUG_TOWN=" + Quoted(v.town) + " -DUMZUG_PHONE1=" + Quoted(v.phone1) +
+      " -DUMZUG_PHONE2=" + Quoted(v.phone2) + " -P " +
+      Quoted(std::string(TU_SOURCE_DIR) + "/notice/settings.cmake") + " 2>&1";
   Outcome out{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return out;
@@ -47,14 +46,18 @@ Outcome Check(const Values& v) {
   std::string flat;
   for (char c : out.output) {
     const bool space = c == ' ' || c == '\n';
-    if (!space) flat += c;
-    else if (!flat.empty() && flat.back() != ' ') flat += ' ';
+    if (!space)
+      flat += c;
+    else if (!flat.empty() && flat.back() != ' ')
+      flat += ' ';
   }
   out.output = flat;
   return out;
 }
 
-bool HaveCmake() { return std::system("cmake --version > /dev/null 2>&1") == 0; }
+bool HaveCmake() {
+  return std::system("cmake --version > /dev/null 2>&1") == 0;
+}
 
 TEST(AddressSettings, TheDefaultsAndValuesAtTheirLimitsAreAccepted) {
   if (!HaveCmake()) GTEST_SKIP() << "cmake not on PATH";
@@ -111,14 +114,16 @@ TEST(AddressSettings, AnEmptyValueFails) {
 TEST(AddressSettings, GermanLettersBecomeCodePage437AndCountAsOneCharacter) {
   if (!HaveCmake()) GTEST_SKIP() << "cmake not on PATH";
   Values v;
-  v.name = "J\xC3\xBCrgen M\xC3\xBCller";                      // Jürgen Müller
-  v.street = "Gro\xC3\x9F" "e Stra\xC3\x9F" "e 1234567890123";  // 26 characters, 28 bytes
+  v.name = "J\xC3\xBCrgen M\xC3\xBCller";  // Jürgen Müller
+  v.street =
+      "Gro\xC3\x9F"
+      "e Stra\xC3\x9F"
+      "e 1234567890123";  // 26 characters, 28 bytes
   const Outcome o = Check(v);
   EXPECT_EQ(o.status, 0) << o.output;
   // ü = 81h, ß = E1h, written as octal escapes of a C++ string literal.
   EXPECT_NE(o.output.find("UMZUG_NAME_CXX=J\\201rgen M\\201ller"), std::string::npos) << o.output;
-  EXPECT_NE(o.output.find("UMZUG_STREET_CXX=Gro\\341e Stra\\341e 1234567890123"),
-            std::string::npos)
+  EXPECT_NE(o.output.find("UMZUG_STREET_CXX=Gro\\341e Stra\\341e 1234567890123"), std::string::npos)
       << o.output;
 }
 
@@ -133,7 +138,9 @@ TEST(AddressSettings, QuotesAndBackslashesAreEscaped) {
 
 TEST(AddressSettings, CharactersTheNoticeCannotShowFail) {
   if (!HaveCmake()) GTEST_SKIP() << "cmake not on PATH";
-  for (const std::string bad : {"Stra\xE2\x82\xAC" "e", "tab\there"}) {  // a euro sign, a tab
+  for (const std::string bad : {"Stra\xE2\x82\xAC"
+                                "e",
+                                "tab\there"}) {  // a euro sign, a tab
     Values v;
     v.street = bad;
     const Outcome o = Check(v);

@@ -1,10 +1,11 @@
 // The whole program, run in-process on the virtual PC.
+#include "notice/umzug.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "notice/umzug.h"
 #include "tests/notice/band_model.h"
 #include "tests/support/virtual_pc.h"
 
@@ -47,7 +48,9 @@ struct WatchedRun {
   int ColumnsAtLastWait() const { return int((last_wait - marquee_start) / kFrame) + 1; }
 };
 
-std::string Blanks(int n) { return std::string(std::size_t(n), ' '); }
+std::string Blanks(int n) {
+  return std::string(std::size_t(n), ' ');
+}
 
 void ExpectNotice(const VirtualPc& pc, int first_row = 7) {
   const auto lines = notice::NoticeLines();
@@ -56,8 +59,8 @@ void ExpectNotice(const VirtualPc& pc, int first_row = 7) {
   for (int i = 0; i < 7; ++i) {
     for (int part = 0; part < rows_per_line; ++part) {
       const int row = first_row + i * rows_per_line + part;
-      EXPECT_EQ(pc.RowText(row), lines[std::size_t(i)].substr(std::size_t(part * columns),
-                                                               std::size_t(columns)))
+      EXPECT_EQ(pc.RowText(row),
+                lines[std::size_t(i)].substr(std::size_t(part * columns), std::size_t(columns)))
           << "row " << row;
       for (int col = 1; col <= columns; ++col) {
         ASSERT_EQ(pc.Attr(row, col), 0x1F) << "row " << row << " col " << col;
@@ -118,8 +121,8 @@ TEST(Umzug, DoesNotWaitAfterTheMarquee) {
   EXPECT_EQ(run.waits_after, 0);
   // The clock stands where the last block move was made.
   EXPECT_EQ(run.pc.machine.clock.Now(), run.last_wait);
-  EXPECT_EQ(run.last_wait, run.marquee_start + pc::Nanos(run.ColumnsAtLastWait() - 1) * kFrame +
-                               kRetrace);
+  EXPECT_EQ(run.last_wait,
+            run.marquee_start + pc::Nanos(run.ColumnsAtLastWait() - 1) * kFrame + kRetrace);
 }
 
 TEST(Umzug, AKeyWaitingAtTheStartEndsTheMarqueeAfterOneLetter) {
@@ -225,7 +228,8 @@ TEST(Umzug, AfterTheLastLetterTheMarqueeBeginsAgainAtPositionOne) {
   const int frame = 8 * (length + 5) - 1;
   const pc::Nanos at = pc::Nanos(frame) * kFrame;
   std::vector<uint8_t> screen;
-  run.pc.host.AddAction(at + kRetrace / 2, [&](pc::Machine& m) { screen = CaptureScreen(m.memory); });
+  run.pc.host.AddAction(at + kRetrace / 2,
+                        [&](pc::Machine& m) { screen = CaptureScreen(m.memory); });
   run.pc.host.AddKey(at + kRetrace, 0x1E61);
   ASSERT_EQ(run.Run(), 0);
   ASSERT_EQ(run.marquee_start, 0u);
@@ -241,10 +245,10 @@ TEST(Umzug, AfterTheLastLetterTheMarqueeBeginsAgainAtPositionOne) {
       for (int x = x0; x <= x1; ++x) n += screen[std::size_t(y * 320 + x)] != 0;
     return n;
   };
-  EXPECT_GT(lit(304, 319), 0);                   // M
-  EXPECT_EQ(lit(288, 303), 0);                   // position 4, a blank
-  EXPECT_GT(lit(240, 287), 0);                   // positions 1..3, bullets
-  EXPECT_EQ(lit(0, 239), 0);                     // positions 184..198 of round one: blanks
+  EXPECT_GT(lit(304, 319), 0);  // M
+  EXPECT_EQ(lit(288, 303), 0);  // position 4, a blank
+  EXPECT_GT(lit(240, 287), 0);  // positions 1..3, bullets
+  EXPECT_EQ(lit(0, 239), 0);    // positions 184..198 of round one: blanks
   EXPECT_EQ(message.substr(std::size_t(length - 23)), Blanks(23));
 }
 

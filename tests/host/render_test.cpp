@@ -1,0 +1,226 @@
+#include "platform/host/render.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/pc/bios.h"
+#include "platform/pc/fonts.h"
+
+namespace {
+
+using Rgb = std::array<uint8_t, 3>;
+
+Rgb PixelOf(const host::Image& img, int x, int y) {
+  const uint8_t* p = img.At(x, y);
+  return {p[0], p[1], p[2]};
+}
+
+Rgb Expanded(pc::Rgb6 c) { return {pc::Expand6(c.red), pc::Expand6(c.green), pc::Expand6(c.blue)}; }
+
+struct Pc {
+  pc::VirtualClock clock;
+  pc::Machine machine;
+  explicit Pc(uint16_t mode) : machine(clock, Config(mode)) {}
+  static pc::MachineConfig Config(uint16_t mode) {
+    pc::MachineConfig c;
+    c.startup_mode = mode;
+    return c;
+  }
+  void PutCell(int row, int col, uint8_t ch, uint8_t attr) {
+    const pc::DisplayMode& d = machine.vga.display();
+    const uint16_t off = uint16_t(((row - 1) * d.columns + col - 1) * 2);
+    machine.memory.Write8({d.text_segment, off}, ch);
+    machine.memory.Write8({d.text_segment, uint16_t(off + 1)}, attr);
+  }
+};
+
+TEST(Render, ScreenSizesPerMode) {
+  struct Case {
+    uint16_t mode;
+    int width, height;
+  };
+  const Case cases[] = {{0, 360, 400}, {1, 360, 400},  {2, 720, 400},  {3, 720, 400},
+                        {7, 720, 400}, {259, 720, 400}, {18, 640, 480}, {19, 320, 200}};
+  for (const Case& c : cases) {
+    Pc pc(c.mode);
+    host::Image img;
+    host::RenderScreen(pc.machine, img);
+    EXPECT_EQ(img.width, c.width) << c.mode;
+    EXPECT_EQ(img.height, c.height) << c.mode;
+    EXPECT_EQ(img.rgb.size(), size_t(c.width) * c.height * 3) << c.mode;
+  }
+}
+
+TEST(Render, EmptyTextScreenIsBlack) {
+  Pc pc(3);
+  host::Image img;
+  host::RenderScreen(pc.machine, img);
+  for (size_t i = 0; i < img.rgb.size(); ++i) ASSERT_EQ(img.rgb[i], 0) << i;
+}
+
+// Checks one text cell pixel by pixel: the glyph's dots in `fg`, the rest in
+// `bg`, the ninth column by the line-drawing rule.
+void ExpectCell(const host::Image& img, int row, int col, uint8_t ch, Rgb fg, Rgb bg, int cell_w,
+                int cell_h) {
+  const uint8_t* font = cell_h == 8 ? pc::kFont8x8.data() : pc::kFont8x16.data();
+  for (int y = 0; y < cell_h; ++y) {
+    const uint8_t bits = font[ch * cell_h + y];
+    for (int x = 0; x < cell_w; ++x) {
+      bool on = x < 8 ? (bits & (0x80 >> x)) != 0 : (ch >= 0xC0 && ch <= 0xDF && (bits & 1));
+      ASSERT_EQ(PixelOf(img, (col - 1) * cell_w + x, (row - 1) * cell_h + y), on ? fg : bg)
+          << "char " << int(ch) << " x " << x << " y " << y;
+    }
+  }
+}
+
+TEST(Render, TextCellsUsePaletteRegistersThenDac) {
+  Pc pc(3);
+  pc::Machine& m = pc.machine;
+  pc.PutCell(1, 1, 'B', 0x1E);  // yellow on blue
+  pc.PutCell(2, 80, 'x', 0x4F);  // white on red, last column
+  pc.PutCell(25, 1, 0xDB, 0x06);  // brown: palette register 6 is 14h
+  host::Image img;
+  host::RenderScreen(m, img);
+  ExpectCell(img, 1, 1, 'B', {255, 255, 85}, {0, 0, 170}, 9, 16);
+  ExpectCell(img, 2, 80, 'x', {255, 255, 255}, {170, 0, 0}, 9, 16);
+  ExpectCell(img, 25, 1, 0xDB, {170, 85, 0}, {0, 0, 0}, 9, 16);
+
+  // Reprogram: attribute colour 1 to palette register value 3Fh, DAC 3Fh to a
+  // colour of our own.
+  m.vga.palette()[1] = 0x3F;
+  m.vga.dac()[0x3F] = {10, 20, 30};
+  pc.PutCell(3, 3, 'A', 0x01);
+  host::RenderScreen(m, img);
+  ExpectCell(img, 3, 3, 'A', Expanded({10, 20, 30}), {0, 0, 0}, 9, 16);
+  ExpectCell(img, 1, 1, 'B', {255, 255, 85}, Expanded({10, 20, 30}), 9, 16);
+}
+
+TEST(Render, NinthColumnRepeatsTheEighthOnlyForLineDrawing) {
+  Pc pc(3);
+  const uint8_t chars[] = {0xBF, 0xC0, 0xC4, 0xC5, 0xCD, 0xDA, 0xDB, 0xDF, 0xE0, 0xB0,
+                           0xB1, 0xB2, 0xDC, 0xFE, 'A', 0x00};
+  for (int i = 0; i < int(sizeof chars); ++i) pc.PutCell(5, i + 1, chars[i], 0x2E);
+  host::Image img;
+  host::RenderScreen(pc.machine, img);
+  for (int i = 0; i < int(sizeof chars); ++i) {
+    ExpectCell(img, 5, i + 1, chars[i], {255, 255, 85}, {0, 170, 0}, 9, 16);
+  }
+  // The rule matters: full block DBh has its ninth column lit, shade B2h not.
+  EXPECT_EQ(PixelOf(img, 6 * 9 + 8, 4 * 16 + 5), (Rgb{255, 255, 85}));
+  EXPECT_EQ(PixelOf(img, 11 * 9 + 8, 4 * 16 + 5), (Rgb{0, 170, 0}));
+}
+
+TEST(Render, BlinkBitLeavesTheBackgroundLow) {
+  Pc pc(3);
+  pc.PutCell(1, 1, 'W', 0x9E);  // blinking yellow on blue
+  pc.PutCell(1, 2, ' ', 0xF0);  // blinking black on white: background 7
+  host::Image img;
+  host::RenderScreen(pc.machine, img);
+  ExpectCell(img, 1, 1, 'W', {255, 255, 85}, {0, 0, 170}, 9, 16);
+  ExpectCell(img, 1, 2, ' ', {0, 0, 0}, {170, 170, 170}, 9, 16);
+}
+
+TEST(Render, FortyColumnsAndEightyByFifty) {
+  {
+    Pc pc(1);
+    pc.PutCell(25, 40, 0xC4, 0x1F);
+    host::Image img;
+    host::RenderScreen(pc.machine, img);
+    ExpectCell(img, 25, 40, 0xC4, {255, 255, 255}, {0, 0, 170}, 9, 16);
+  }
+  {
+    Pc pc(259);
+    ASSERT_EQ(pc.machine.vga.display().char_height, 8);
+    pc.PutCell(50, 80, 0xC4, 0x1F);
+    pc.PutCell(1, 1, 'g', 0x0A);
+    host::Image img;
+    host::RenderScreen(pc.machine, img);
+    ExpectCell(img, 50, 80, 0xC4, {255, 255, 255}, {0, 0, 170}, 9, 8);
+    ExpectCell(img, 1, 1, 'g', {85, 255, 85}, {0, 0, 0}, 9, 8);
+  }
+}
+
+TEST(Render, MonochromeTextComesFromB000) {
+  Pc pc(7);
+  ASSERT_EQ(pc.machine.vga.display().text_segment, pc::kTextSegmentMono);
+  pc.PutCell(1, 1, 'M', 0x07);
+  host::Image img;
+  host::RenderScreen(pc.machine, img);
+  const Rgb fg = Expanded(pc.machine.vga.dac()[pc.machine.vga.palette()[7] & 0x3F]);
+  const Rgb bg = Expanded(pc.machine.vga.dac()[pc.machine.vga.palette()[0] & 0x3F]);
+  ASSERT_NE(fg, bg);
+  ExpectCell(img, 1, 1, 'M', fg, bg, 9, 16);
+}
+
+TEST(Render, Mode12hPixelsGoThroughPaletteAndDac) {
+  Pc pc(18);
+  pc::Vga& vga = pc.machine.vga;
+  vga.SetPixel(0, 0, 6);
+  vga.SetPixel(639, 479, 15);
+  vga.SetPixel(100, 200, 9);
+  vga.palette()[9] = 0x05;
+  vga.dac()[0x05] = {1, 2, 3};
+  host::Image img;
+  host::RenderScreen(pc.machine, img);
+  EXPECT_EQ(PixelOf(img, 0, 0), (Rgb{170, 85, 0}));  // register 6 is 14h, brown
+  EXPECT_EQ(PixelOf(img, 639, 479), (Rgb{255, 255, 255}));
+  EXPECT_EQ(PixelOf(img, 100, 200), Expanded({1, 2, 3}));
+  EXPECT_EQ(PixelOf(img, 1, 0), (Rgb{0, 0, 0}));
+}
+
+TEST(Render, Mode13hBytesIndexTheDac) {
+  Pc pc(19);
+  pc::Machine& m = pc.machine;
+  m.memory.Write8({pc::kGraphicsSegment, 5 * 320 + 10}, 4);
+  m.memory.Write8({pc::kGraphicsSegment, 199 * 320 + 319}, 200);
+  m.memory.Write8({pc::kGraphicsSegment, 1}, 20);
+  m.vga.dac()[200] = {63, 32, 1};
+  host::Image img;
+  host::RenderScreen(m, img);
+  EXPECT_EQ(PixelOf(img, 10, 5), (Rgb{170, 0, 0}));
+  EXPECT_EQ(PixelOf(img, 319, 199), (Rgb{255, 130, 4}));
+  EXPECT_EQ(PixelOf(img, 1, 0), Expanded(pc::DefaultMode13Dac(20)));
+  EXPECT_EQ(PixelOf(img, 0, 0), (Rgb{0, 0, 0}));
+  // The palette registers play no part in this model of mode 13h.
+  m.vga.palette()[4] = 0x3F;
+  host::RenderScreen(m, img);
+  EXPECT_EQ(PixelOf(img, 10, 5), (Rgb{170, 0, 0}));
+}
+
+TEST(Render, BorderIsTheOverscanDacEntry) {
+  Pc pc(3);
+  uint8_t rgb[3];
+  host::BorderColour(pc.machine, rgb);
+  EXPECT_EQ((Rgb{rgb[0], rgb[1], rgb[2]}), (Rgb{0, 0, 0}));
+  pc.machine.vga.set_overscan(0x21);
+  pc.machine.vga.dac()[0x21] = {63, 0, 16};
+  host::BorderColour(pc.machine, rgb);
+  EXPECT_EQ((Rgb{rgb[0], rgb[1], rgb[2]}), (Rgb{255, 0, 65}));
+}
+
+TEST(Render, CursorIsAnUnderlineInTheCellsForeground) {
+  Pc pc(3);
+  pc::Machine& m = pc.machine;
+  pc.PutCell(4, 10, ' ', 0x1E);
+  m.memory.SetBda8(pc::bda::kCursorPos, 9);       // column 10
+  m.memory.SetBda8(pc::bda::kCursorPos + 1, 3);   // row 4
+  host::Image img;
+  host::RenderScreen(m, img);
+  host::DrawTextCursor(m, img);
+  const int x0 = 9 * 9, y0 = 3 * 16;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      const bool line = y == 13 || y == 14;
+      EXPECT_EQ(PixelOf(img, x0 + x, y0 + y), line ? Rgb{255, 255, 85} : Rgb{0, 0, 170})
+          << x << "," << y;
+    }
+  }
+  // Switched off (start line bit 5): nothing drawn.
+  m.memory.SetBda16(pc::bda::kCursorShape, 0x2000);
+  host::RenderScreen(m, img);
+  host::DrawTextCursor(m, img);
+  EXPECT_EQ(PixelOf(img, x0, y0 + 13), (Rgb{0, 0, 170}));
+}
+
+}  // namespace
