@@ -50,7 +50,7 @@ void PreparePictures(Tika& t) {
 void DrawCornerDecoration(Tika& t) {
   gfx::GraphicsKit& g = t.graph;
   for (const FigurePixel& p : FigureB) {
-    g.PutPixel(int16_t(639 - p.x), int16_t(p.y + 436), p.colour);
+    g.PutPixel(int16_t(640 - p.x), int16_t(p.y + 436), p.colour);
   }
   g.PutImage(int16_t(kWalkLeft), kWalkY, t.state.WalkRightA, 0);
   g.SetColor(1);

@@ -461,7 +461,6 @@ TEST(TikaRun, TodayComesFromTheSystemDate) {
            {354, 426}, {376, 426}, {354, 436}, {376, 436}, {353, 425}, {377, 437}}) {
     EXPECT_EQ(at(x, y), 4) << x << ", " << y;
   }
-  for (int y = 420; y <= 440; ++y) { std::string l; for (int x = 348; x <= 382; ++x) l += "0123456789ABCDEF"[at(x,y)]; printf("%d %s\n", y, l.c_str()); }
 }
 
 TEST(TikaRun, HexadecimalArgumentSelectsTheYear) {

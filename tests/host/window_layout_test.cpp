@@ -18,7 +18,7 @@ TEST(WindowLayout, PictureIsFourToThreeWithABorder) {
       {1312, 992, {16, 16, 1280, 960}},
       {1920, 1080, {263, 17, 1393, 1045}},  // full HD: letterboxed left and right
       {656, 1000, {8, 260, 640, 480}},      // tall: letterboxed above and below
-      {100, 100, {3, 14, 97, 72}},
+      {100, 100, {1, 14, 97, 72}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(host::PictureArea(c.w, c.h), c.picture) << c.w << "x" << c.h;

@@ -1,0 +1,72 @@
+// Small programs for the host's tests, and helpers to run the host on them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host/host_main.h"
+#include "platform/pc/machine.h"
+
+namespace host_test {
+
+// Writes "Hi" by teletype, "Box" in yellow on blue straight into text memory
+// at row 2, puts the cursor on row 4, waits for a key and ends with 40 plus the
+// key's scan code.
+void TextProgram(pc::Machine& m);
+// Sets mode 13h, puts pixel (10,5) in colour 4 and (319,199) in colour 200,
+// whose DAC entry it sets to (63,32,1) through the ports; waits 500 ms; ends 0.
+void PixelProgram(pc::Machine& m);
+// Waits for keys for ever.
+void WaitingProgram(pc::Machine& m);
+// Ends with 0 when its command line is "1996 x", else 1.
+void CommandLineProgram(pc::Machine& m);
+// Raises SIGINT in its own process, then reads a key: ends with 55 when that
+// is the Ctrl-Break key 0000h, else 66.
+void InterruptedProgram(pc::Machine& m);
+// Raises SIGTERM in its own process.
+void TerminatedProgram(pc::Machine& m);
+
+host::ProgramInfo Info(void (*entry)(pc::Machine&));
+
+struct ChildResult {
+  int exit_code = -1;  // or 128 + signal when killed
+  std::string out;
+  std::string err;
+};
+
+// Runs `body` in a forked child with its stdout and stderr captured; `env`
+// entries "NAME=value" are set and "NAME" alone unset first.
+ChildResult RunInChild(const std::function<int()>& body, const std::vector<std::string>& env = {});
+
+// HostMain on `program` with the arguments after the program name, in a child.
+ChildResult RunHost(const host::ProgramInfo& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env = {});
+
+// A fresh folder under /tmp, removed with its files at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct Png {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+  std::vector<uint8_t> Pixel(int x, int y) const {
+    const size_t i = (size_t(y) * width + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+// Reads a PNG file with libpng as 8-bit RGB; false when it cannot.
+bool ReadPng(const std::string& path, Png& png);
+
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+}  // namespace host_test
