@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,9 +33,21 @@ struct Point {
   int y;
 };
 
+// FNV-1a over 64-bit words (and the bytes of an incomplete last word).
+inline uint64_t HashWord(uint64_t h, uint64_t word) {
+  return (h ^ word) * 1099511628211ull;
+}
+inline constexpr uint64_t kHashStart = 1469598103934665603ull;
+
 inline uint64_t Fingerprint(const uint8_t* data, size_t size) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a
-  for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+  uint64_t h = kHashStart;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    h = HashWord(h, word);
+  }
+  for (; i < size; ++i) h = HashWord(h, data[i]);
   return h;
 }
 
@@ -47,13 +60,18 @@ inline uint64_t ScreenFingerprint(const pc::Machine& m) {
 }
 
 // The mode-12h pixels except the clock panel (x 584..634, y 6..30), which
-// the first pass of the main loop draws.
+// the first pass of the main loop draws: rows 6..30 are taken up to x 583.
 inline uint64_t FingerprintOutsideClock(const std::vector<uint8_t>& planar) {
-  std::vector<uint8_t> copy = planar;
-  for (int y = 6; y <= 30; ++y) {
-    for (int x = 584; x <= 634; ++x) copy[size_t(y * 640 + x)] = 0;
+  uint64_t h = kHashStart;
+  for (size_t y = 0; y < 480; ++y) {
+    const size_t words = (y >= 6 && y <= 30) ? 584 / 8 : 640 / 8;
+    for (size_t w = 0; w < words; ++w) {
+      uint64_t word;
+      std::memcpy(&word, planar.data() + y * 640 + w * 8, 8);
+      h = HashWord(h, word);
+    }
   }
-  return Fingerprint(copy.data(), copy.size());
+  return h;
 }
 
 // Records a sample at every wait of the run, keeping the graphics pixels at `points`.

@@ -16,14 +16,14 @@ TEST(KeyNames, BiosCodes) {
     pc::KeyCode code;
   };
   const Case cases[] = {
-      {"Enter", 0x1C0D},  {"Esc", 0x011B},    {"Space", 0x3920},  {"Tab", 0x0F09},
-      {"Backspace", 0x0E08}, {"a", 0x1E61},   {"A", 0x1E41},      {"q", 0x1071},
-      {"Z", 0x2C5A},      {"m", 0x326D},      {"0", 0x0B30},      {"1", 0x0231},
-      {"9", 0x0A39},      {"F1", 0x3B00},     {"F10", 0x4400},    {"F11", 0x8500},
-      {"F12", 0x8600},    {"Up", 0x4800},     {"Down", 0x5000},   {"Left", 0x4B00},
-      {"Right", 0x4D00},  {"Home", 0x4700},   {"End", 0x4F00},    {"PgUp", 0x4900},
-      {"PgDn", 0x5100},   {"Ins", 0x5200},    {"Del", 0x5300},    {"Ctrl-A", 0x1E01},
-      {"Ctrl-C", 0x2E03}, {"Ctrl-M", 0x320D}, {"Ctrl-Z", 0x2C1A},
+      {"Enter", 0x1C0D},     {"Esc", 0x011B},    {"Space", 0x3920},  {"Tab", 0x0F09},
+      {"Backspace", 0x0E08}, {"a", 0x1E61},      {"A", 0x1E41},      {"q", 0x1071},
+      {"Z", 0x2C5A},         {"m", 0x326D},      {"0", 0x0B30},      {"1", 0x0231},
+      {"9", 0x0A39},         {"F1", 0x3B00},     {"F10", 0x4400},    {"F11", 0x8500},
+      {"F12", 0x8600},       {"Up", 0x4800},     {"Down", 0x5000},   {"Left", 0x4B00},
+      {"Right", 0x4D00},     {"Home", 0x4700},   {"End", 0x4F00},    {"PgUp", 0x4900},
+      {"PgDn", 0x5100},      {"Ins", 0x5200},    {"Del", 0x5300},    {"Ctrl-A", 0x1E01},
+      {"Ctrl-C", 0x2E03},    {"Ctrl-M", 0x320D}, {"Ctrl-Z", 0x2C1A},
   };
   for (const Case& c : cases) {
     const auto key = host::ParseKeyName(c.name);
@@ -64,8 +64,8 @@ TEST(KeyNames, LettersAndDigitsFollowTheirCharacters) {
 }
 
 TEST(KeyNames, UnknownNames) {
-  for (const char* name : {"", "enter", "ESC", "Escape", "F0", "F13", "Ctrl-a", "Ctrl-1",
-                           "Ctrl-", "ctrl-A", "Alt-A", "AA", " a", "Break", "Pause"}) {
+  for (const char* name : {"", "enter", "ESC", "Escape", "F0", "F13", "Ctrl-a", "Ctrl-1", "Ctrl-",
+                           "ctrl-A", "Alt-A", "AA", " a", "Break", "Pause"}) {
     EXPECT_FALSE(host::ParseKeyName(name)) << "[" << name << "]";
   }
 }
@@ -88,40 +88,23 @@ TEST(SdlKeys, Mapping) {
     pc::KeyCode code;
   };
   const Case cases[] = {
-      {SDLK_a, KMOD_NONE, 0x1E61},
-      {SDLK_a, KMOD_LSHIFT, 0x1E41},
-      {SDLK_a, KMOD_CAPS, 0x1E41},
-      {SDLK_a, KMOD_CAPS | KMOD_RSHIFT, 0x1E61},
-      {SDLK_a, KMOD_LCTRL, 0x1E01},
-      {SDLK_c, KMOD_RCTRL, 0x2E03},
-      {SDLK_a, KMOD_LALT, 0x1E00},
-      {SDLK_z, KMOD_NONE, 0x2C7A},
-      {SDLK_1, KMOD_NONE, 0x0231},
-      {SDLK_1, KMOD_LSHIFT, 0x0221},
-      {SDLK_2, KMOD_LCTRL, 0x0300},
-      {SDLK_0, KMOD_LALT, 0x8100},
-      {SDLK_RETURN, KMOD_NONE, 0x1C0D},
-      {SDLK_RETURN, KMOD_LCTRL, 0x1C0A},
-      {SDLK_KP_ENTER, KMOD_NONE, 0x1C0D},
-      {SDLK_ESCAPE, KMOD_NONE, 0x011B},
-      {SDLK_SPACE, KMOD_LSHIFT, 0x3920},
-      {SDLK_TAB, KMOD_NONE, 0x0F09},
-      {SDLK_TAB, KMOD_LSHIFT, 0x0F00},
-      {SDLK_BACKSPACE, KMOD_NONE, 0x0E08},
-      {SDLK_F1, KMOD_NONE, 0x3B00},
-      {SDLK_F1, KMOD_LSHIFT, 0x5400},
-      {SDLK_F1, KMOD_LCTRL, 0x5E00},
-      {SDLK_F1, KMOD_LALT, 0x6800},
-      {SDLK_F12, KMOD_NONE, 0x8600},
-      {SDLK_UP, KMOD_NONE, 0x4800},
-      {SDLK_LEFT, KMOD_LCTRL, 0x7300},
-      {SDLK_PAGEDOWN, KMOD_NONE, 0x5100},
-      {SDLK_DELETE, KMOD_NONE, 0x5300},
-      {SDLK_KP_7, KMOD_NUM, 0x4737},
-      {SDLK_KP_7, KMOD_NONE, 0x4700},
-      {SDLK_KP_7, KMOD_NUM | KMOD_LSHIFT, 0x4700},
-      {SDLK_SLASH, KMOD_LSHIFT, 0x353F},
-      {SDLK_MINUS, KMOD_NONE, 0x0C2D},
+      {SDLK_a, KMOD_NONE, 0x1E61},        {SDLK_a, KMOD_LSHIFT, 0x1E41},
+      {SDLK_a, KMOD_CAPS, 0x1E41},        {SDLK_a, KMOD_CAPS | KMOD_RSHIFT, 0x1E61},
+      {SDLK_a, KMOD_LCTRL, 0x1E01},       {SDLK_c, KMOD_RCTRL, 0x2E03},
+      {SDLK_a, KMOD_LALT, 0x1E00},        {SDLK_z, KMOD_NONE, 0x2C7A},
+      {SDLK_1, KMOD_NONE, 0x0231},        {SDLK_1, KMOD_LSHIFT, 0x0221},
+      {SDLK_2, KMOD_LCTRL, 0x0300},       {SDLK_0, KMOD_LALT, 0x8100},
+      {SDLK_RETURN, KMOD_NONE, 0x1C0D},   {SDLK_RETURN, KMOD_LCTRL, 0x1C0A},
+      {SDLK_KP_ENTER, KMOD_NONE, 0x1C0D}, {SDLK_ESCAPE, KMOD_NONE, 0x011B},
+      {SDLK_SPACE, KMOD_LSHIFT, 0x3920},  {SDLK_TAB, KMOD_NONE, 0x0F09},
+      {SDLK_TAB, KMOD_LSHIFT, 0x0F00},    {SDLK_BACKSPACE, KMOD_NONE, 0x0E08},
+      {SDLK_F1, KMOD_NONE, 0x3B00},       {SDLK_F1, KMOD_LSHIFT, 0x5400},
+      {SDLK_F1, KMOD_LCTRL, 0x5E00},      {SDLK_F1, KMOD_LALT, 0x6800},
+      {SDLK_F12, KMOD_NONE, 0x8600},      {SDLK_UP, KMOD_NONE, 0x4800},
+      {SDLK_LEFT, KMOD_LCTRL, 0x7300},    {SDLK_PAGEDOWN, KMOD_NONE, 0x5100},
+      {SDLK_DELETE, KMOD_NONE, 0x5300},   {SDLK_KP_7, KMOD_NUM, 0x4737},
+      {SDLK_KP_7, KMOD_NONE, 0x4700},     {SDLK_KP_7, KMOD_NUM | KMOD_LSHIFT, 0x4700},
+      {SDLK_SLASH, KMOD_LSHIFT, 0x353F},  {SDLK_MINUS, KMOD_NONE, 0x0C2D},
       {0xE4, KMOD_NONE, 0x0084},    // ä of a German layout
       {0xE4, KMOD_LSHIFT, 0x008E},  // Ä
       {0xDF, KMOD_NONE, 0x00E1},    // ß

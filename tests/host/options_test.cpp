@@ -35,14 +35,14 @@ TEST(Options, DefaultsWithoutArguments) {
 }
 
 TEST(Options, EveryOptionInBothForms) {
-  const Args joined = {"--headless",         "--date=1996-02-29",  "--time=23:59:58",
+  const Args joined = {"--headless",         "--date=1996-02-29",    "--time=23:59:58",
                        "--key=100:Enter",    "--screenshot=5:a.png", "--dump-screen=d.bin",
-                       "--startup-mode=259", "--max-time=1234",    "--scale=3",
+                       "--startup-mode=259", "--max-time=1234",      "--scale=3",
                        "--fullscreen"};
-  const Args split = {"--headless", "--date",       "1996-02-29", "--time",     "23:59:58",
-                      "--key",      "100:Enter",    "--screenshot", "5:a.png",  "--dump-screen",
-                      "d.bin",      "--startup-mode", "259",      "--max-time", "1234",
-                      "--scale",    "3",            "--fullscreen"};
+  const Args split = {
+      "--headless", "--date",       "1996-02-29", "--time",        "23:59:58", "--key",
+      "100:Enter",  "--screenshot", "5:a.png",    "--dump-screen", "d.bin",    "--startup-mode",
+      "259",        "--max-time",   "1234",       "--scale",       "3",        "--fullscreen"};
   for (const Args& args : {joined, split}) {
     const Options o = Parse(args);
     EXPECT_TRUE(o.headless);
@@ -71,8 +71,8 @@ TEST(Options, EveryOptionInBothForms) {
 }
 
 TEST(Options, RepeatableOptionsKeepTheirOrder) {
-  const Options o =
-      Parse({"--key=300:a", "--key", "100:Ctrl-Break", "--screenshot=9:x:y.png", "--screenshot=1:b"});
+  const Options o = Parse(
+      {"--key=300:a", "--key", "100:Ctrl-Break", "--screenshot=9:x:y.png", "--screenshot=1:b"});
   ASSERT_EQ(o.keys.size(), 2u);
   EXPECT_EQ(o.keys[0].ms, 300u);
   EXPECT_EQ(o.keys[0].key.code, 0x1E61);
@@ -113,12 +113,27 @@ TEST(Options, AfterTheEndMarkerNothingIsAnOption) {
 
 TEST(Options, GoodValues) {
   const Args cases[] = {
-      {"--date=1980-01-01"}, {"--date=2099-12-31"}, {"--date=2000-02-29"}, {"--time=0:00"},
-      {"--time=9:04"},       {"--time=00:00:00"},   {"--time=23:59"},      {"--key=0:Esc"},
-      {"--key=999999999999:F12"}, {"--startup-mode=0"}, {"--startup-mode=1"},
-      {"--startup-mode=2"},  {"--startup-mode=7"},  {"--startup-mode=18"}, {"--startup-mode=19"},
-      {"--max-time=1"},      {"--scale=1"},         {"--scale=16"},        {"--help"},
-      {"--version"},         {"--headless", "--headless"},
+      {"--date=1980-01-01"},
+      {"--date=2099-12-31"},
+      {"--date=2000-02-29"},
+      {"--time=0:00"},
+      {"--time=9:04"},
+      {"--time=00:00:00"},
+      {"--time=23:59"},
+      {"--key=0:Esc"},
+      {"--key=999999999999:F12"},
+      {"--startup-mode=0"},
+      {"--startup-mode=1"},
+      {"--startup-mode=2"},
+      {"--startup-mode=7"},
+      {"--startup-mode=18"},
+      {"--startup-mode=19"},
+      {"--max-time=1"},
+      {"--scale=1"},
+      {"--scale=16"},
+      {"--help"},
+      {"--version"},
+      {"--headless", "--headless"},
   };
   for (const Args& args : cases) {
     const host::ParseResult r = ParseOptions(args);

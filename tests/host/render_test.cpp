@@ -16,7 +16,9 @@ Rgb PixelOf(const host::Image& img, int x, int y) {
   return {p[0], p[1], p[2]};
 }
 
-Rgb Expanded(pc::Rgb6 c) { return {pc::Expand6(c.red), pc::Expand6(c.green), pc::Expand6(c.blue)}; }
+Rgb Expanded(pc::Rgb6 c) {
+  return {pc::Expand6(c.red), pc::Expand6(c.green), pc::Expand6(c.blue)};
+}
 
 struct Pc {
   pc::VirtualClock clock;
@@ -40,7 +42,7 @@ TEST(Render, ScreenSizesPerMode) {
     uint16_t mode;
     int width, height;
   };
-  const Case cases[] = {{0, 360, 400}, {1, 360, 400},  {2, 720, 400},  {3, 720, 400},
+  const Case cases[] = {{0, 360, 400}, {1, 360, 400},   {2, 720, 400},  {3, 720, 400},
                         {7, 720, 400}, {259, 720, 400}, {18, 640, 480}, {19, 320, 200}};
   for (const Case& c : cases) {
     Pc pc(c.mode);
@@ -77,8 +79,8 @@ void ExpectCell(const host::Image& img, int row, int col, uint8_t ch, Rgb fg, Rg
 TEST(Render, TextCellsUsePaletteRegistersThenDac) {
   Pc pc(3);
   pc::Machine& m = pc.machine;
-  pc.PutCell(1, 1, 'B', 0x1E);  // yellow on blue
-  pc.PutCell(2, 80, 'x', 0x4F);  // white on red, last column
+  pc.PutCell(1, 1, 'B', 0x1E);    // yellow on blue
+  pc.PutCell(2, 80, 'x', 0x4F);   // white on red, last column
   pc.PutCell(25, 1, 0xDB, 0x06);  // brown: palette register 6 is 14h
   host::Image img;
   host::RenderScreen(m, img);
@@ -98,8 +100,8 @@ TEST(Render, TextCellsUsePaletteRegistersThenDac) {
 
 TEST(Render, NinthColumnRepeatsTheEighthOnlyForLineDrawing) {
   Pc pc(3);
-  const uint8_t chars[] = {0xBF, 0xC0, 0xC4, 0xC5, 0xCD, 0xDA, 0xDB, 0xDF, 0xE0, 0xB0,
-                           0xB1, 0xB2, 0xDC, 0xFE, 'A', 0x00};
+  const uint8_t chars[] = {0xBF, 0xC0, 0xC4, 0xC5, 0xCD, 0xDA, 0xDB, 0xDF,
+                           0xE0, 0xB0, 0xB1, 0xB2, 0xDC, 0xFE, 'A',  0x00};
   for (int i = 0; i < int(sizeof chars); ++i) pc.PutCell(5, i + 1, chars[i], 0x2E);
   host::Image img;
   host::RenderScreen(pc.machine, img);
@@ -203,8 +205,8 @@ TEST(Render, CursorIsAnUnderlineInTheCellsForeground) {
   Pc pc(3);
   pc::Machine& m = pc.machine;
   pc.PutCell(4, 10, ' ', 0x1E);
-  m.memory.SetBda8(pc::bda::kCursorPos, 9);       // column 10
-  m.memory.SetBda8(pc::bda::kCursorPos + 1, 3);   // row 4
+  m.memory.SetBda8(pc::bda::kCursorPos, 9);      // column 10
+  m.memory.SetBda8(pc::bda::kCursorPos + 1, 3);  // row 4
   host::Image img;
   host::RenderScreen(m, img);
   host::DrawTextCursor(m, img);
@@ -212,7 +214,7 @@ TEST(Render, CursorIsAnUnderlineInTheCellsForeground) {
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 9; ++x) {
       const bool line = y == 13 || y == 14;
-      EXPECT_EQ(PixelOf(img, x0 + x, y0 + y), line ? Rgb{255, 255, 85} : Rgb{0, 0, 170})
+      EXPECT_EQ(PixelOf(img, x0 + x, y0 + y), line ? (Rgb{255, 255, 85}) : (Rgb{0, 0, 170}))
           << x << "," << y;
     }
   }

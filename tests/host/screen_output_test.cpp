@@ -36,7 +36,8 @@ TEST(ScreenDump, TextScreenHeaderAndRawCells) {
   ASSERT_EQ(dump.size(), header.size() + 80 * 25 * 2);
   EXPECT_EQ(dump.substr(0, header.size()), header);
   const std::string cells = dump.substr(header.size());
-  EXPECT_EQ(cells.substr(0, 4), std::string("H\x1E" "a\x1E"));
+  EXPECT_EQ(cells.substr(0, 4), std::string("H\x1E"
+                                            "a\x1E"));
   EXPECT_EQ(cells.substr(10, 2), std::string(" \x07"));
   EXPECT_EQ(cells.substr(cells.size() - 2), std::string("!\x4F"));
 }
@@ -110,11 +111,11 @@ TEST(Echo, BlankGlyphsAreTrimmed) {
 TEST(Echo, ColoursForTerminals) {
   TextPc pc;
   pc.Put(1, 1, "plain ");
-  pc.Put(1, 7, "Box", 0x1E);   // yellow on blue
-  pc.Put(1, 10, "  ", 0x1E);   // blue blanks stay
-  pc.Put(2, 1, "red", 0x04);   // red on black
-  pc.Put(2, 4, "   ", 0x07);   // trimmed
-  pc.Put(3, 1, "b", 0x8F);     // blinking bright white: blink not shown
+  pc.Put(1, 7, "Box", 0x1E);  // yellow on blue
+  pc.Put(1, 10, "  ", 0x1E);  // blue blanks stay
+  pc.Put(2, 1, "red", 0x04);  // red on black
+  pc.Put(2, 4, "   ", 0x07);  // trimmed
+  pc.Put(3, 1, "b", 0x8F);    // blinking bright white: blink not shown
   pc.Cursor(4, 1);
   EXPECT_EQ(host::EchoText(pc.machine, true),
             "plain \x1b[0;93;44mBox  \x1b[0m\n"

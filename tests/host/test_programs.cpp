@@ -64,7 +64,9 @@ void WaitingProgram(pc::Machine& m) {
   }
 }
 
-void CommandLineProgram(pc::Machine& m) { pc::Exit(m.config.command_tail == "1996 x" ? 0 : 1); }
+void CommandLineProgram(pc::Machine& m) {
+  pc::Exit(m.config.command_tail == "1996 x" ? 0 : 1);
+}
 
 void InterruptedProgram(pc::Machine& m) {
   raise(SIGINT);
@@ -73,7 +75,25 @@ void InterruptedProgram(pc::Machine& m) {
   pc::Exit(r.ax == pc::kBreakKey ? 55 : 66);
 }
 
-void TerminatedProgram(pc::Machine&) { raise(SIGTERM); }
+void TerminatedProgram(pc::Machine&) {
+  raise(SIGTERM);
+}
+
+void DateProgram(pc::Machine& m) {
+  pc::Registers date;
+  date.ax = 0x2A00;
+  pc::Int21(m, date);
+  pc::Registers time;
+  time.ax = 0x2C00;
+  pc::Int21(m, time);
+  const bool ok = date.cx == 1996 && date.dh() == 2 && date.dl() == 29 && date.al() == 4 &&
+                  time.ch() == 23 && time.cl() == 59 && time.dh() == 30;
+  pc::Exit(ok ? 0 : 1);
+}
+
+void StartupModeProgram(pc::Machine& m) {
+  pc::Exit(m.vga.display().number);
+}
 
 host::ProgramInfo Info(void (*entry)(pc::Machine&)) {
   return {"probe", "[ARG]...", "ARG  anything; the test programs read it or not.", entry};

@@ -70,3 +70,10 @@ std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
 }  // namespace host_test
+
+namespace host_test {
+// Ends with 0 when DOS reports Thursday 1996-02-29, 23:59:30 or a little later.
+void DateProgram(pc::Machine& m);
+// Ends with the number of the video mode it starts in.
+void StartupModeProgram(pc::Machine& m);
+}  // namespace host_test

@@ -14,8 +14,7 @@ TEST(WindowLayout, PictureIsFourToThreeWithABorder) {
     PictureRect picture;
   };
   const Case cases[] = {
-      {656, 496, {8, 8, 640, 480}},
-      {1312, 992, {16, 16, 1280, 960}},
+      {656, 496, {8, 8, 640, 480}},        {1312, 992, {16, 16, 1280, 960}},
       {1920, 1080, {263, 17, 1393, 1045}},  // full HD: letterboxed left and right
       {656, 1000, {8, 260, 640, 480}},      // tall: letterboxed above and below
       {100, 100, {1, 14, 97, 72}},

@@ -1,0 +1,260 @@
+// HostMain end to end: options, a headless run of small programs, the files
+// and output it leaves, and its exit codes.
+#include "platform/host/host_main.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/pc/fonts.h"
+#include "test_programs.h"
+
+namespace {
+
+using host_test::Info;
+using host_test::Png;
+using host_test::RunHost;
+using host_test::TempDir;
+using Rgb = std::vector<uint8_t>;
+
+void ExpectTextCell(const Png& png, int row, int col, uint8_t ch, const Rgb& fg, const Rgb& bg) {
+  for (int y = 0; y < 16; ++y) {
+    const uint8_t bits = pc::kFont8x16[ch * 16 + y];
+    for (int x = 0; x < 9; ++x) {
+      const bool on = x < 8 && (bits & (0x80 >> x));
+      ASSERT_EQ(png.Pixel((col - 1) * 9 + x, (row - 1) * 16 + y), on ? fg : bg)
+          << "cell " << row << "," << col << " dot " << x << "," << y;
+    }
+  }
+}
+
+TEST(HostMain, HeadlessTextRun) {
+  TempDir dir;
+  const auto r =
+      RunHost(Info(host_test::TextProgram),
+              {"--headless", "--screenshot=100:" + dir.Path("early.png"), "--key", "200:Esc",
+               "--dump-screen", dir.Path("dump.bin"), "--screenshot=5000:" + dir.Path("late.png")});
+  EXPECT_EQ(r.exit_code, 41);  // Esc has scan code 01h
+  EXPECT_EQ(r.err, "");
+  // Not a terminal: plain text, rows above the cursor.
+  EXPECT_EQ(r.out, "Hi\nBox\n\n");
+
+  for (const char* name : {"early.png", "late.png"}) {
+    Png png;
+    ASSERT_TRUE(host_test::ReadPng(dir.Path(name), png)) << name;
+    ASSERT_EQ(png.width, 720);
+    ASSERT_EQ(png.height, 400);
+    ExpectTextCell(png, 1, 1, 'H', {170, 170, 170}, {0, 0, 0});
+    ExpectTextCell(png, 1, 2, 'i', {170, 170, 170}, {0, 0, 0});
+    ExpectTextCell(png, 2, 1, 'B', {255, 255, 85}, {0, 0, 170});
+    ExpectTextCell(png, 2, 3, 'x', {255, 255, 85}, {0, 0, 170});
+    ExpectTextCell(png, 2, 4, ' ', {0, 0, 0}, {0, 0, 0});
+    // No cursor in screenshots.
+    ExpectTextCell(png, 4, 1, ' ', {0, 0, 0}, {0, 0, 0});
+  }
+
+  const std::string dump = host_test::ReadFile(dir.Path("dump.bin"));
+  const std::string header = "TEXTSCREEN 80 25 4 1\n";
+  ASSERT_EQ(dump.size(), header.size() + 4000);
+  EXPECT_EQ(dump.substr(0, header.size()), header);
+  EXPECT_EQ(dump.substr(header.size(), 6), std::string("H\x07i\x07 \x07"));
+  EXPECT_EQ(dump.substr(header.size() + 160, 8), std::string("B\x1Eo\x1Ex\x1E \x07"));
+}
+
+TEST(HostMain, HeadlessGraphicsRun) {
+  TempDir dir;
+  const auto r = RunHost(Info(host_test::PixelProgram),
+                         {"--headless", "--screenshot=100:" + dir.Path("shot.png"),
+                          "--dump-screen=" + dir.Path("dump.bin")});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "");  // nothing echoed from a graphics screen
+  EXPECT_EQ(r.err, "");
+  Png png;
+  ASSERT_TRUE(host_test::ReadPng(dir.Path("shot.png"), png));
+  ASSERT_EQ(png.width, 320);
+  ASSERT_EQ(png.height, 200);
+  EXPECT_EQ(png.Pixel(10, 5), (Rgb{170, 0, 0}));
+  EXPECT_EQ(png.Pixel(319, 199), (Rgb{255, 130, 4}));
+  EXPECT_EQ(png.Pixel(0, 0), (Rgb{0, 0, 0}));
+  EXPECT_EQ(host_test::ReadFile(dir.Path("dump.bin")), "GRAPHICS 19\n");
+}
+
+TEST(HostMain, ScreenshotAtTimeZeroShowsTheFirstWait) {
+  TempDir dir;
+  const auto r = RunHost(Info(host_test::PixelProgram),
+                         {"--headless", "--startup-mode=1", "--screenshot=0:" + dir.Path("a.png")});
+  EXPECT_EQ(r.exit_code, 0);
+  Png png;
+  ASSERT_TRUE(host_test::ReadPng(dir.Path("a.png"), png));
+  // Time 0 comes before the program's first wait: it has set mode 13h by then.
+  EXPECT_EQ(png.width, 320);
+}
+
+TEST(HostMain, TimeLimitEndsWith124AndTakesPendingScreenshots) {
+  TempDir dir;
+  const auto r =
+      RunHost(Info(host_test::WaitingProgram),
+              {"--headless", "--max-time=1000", "--screenshot=2000:" + dir.Path("a.png")});
+  EXPECT_EQ(r.exit_code, 124);
+  Png png;
+  ASSERT_TRUE(host_test::ReadPng(dir.Path("a.png"), png));
+  EXPECT_EQ(png.width, 720);
+}
+
+TEST(HostMain, KeysReachTheProgramInOrder) {
+  const auto r = RunHost(Info(host_test::TextProgram),
+                         {"--headless", "--key=300:F1", "--key=100:Ctrl-C", "--max-time=5000"});
+  EXPECT_EQ(r.exit_code, 40 + 0x2E);  // Ctrl-C came first
+}
+
+TEST(HostMain, ScriptedCtrlBreakStoresTheBreakKey) {
+  const auto r = RunHost(Info(host_test::TextProgram), {"--headless", "--key=10:Ctrl-Break"});
+  EXPECT_EQ(r.exit_code, 40);  // key 0000h
+}
+
+TEST(HostMain, CommandTailReachesTheProgram) {
+  EXPECT_EQ(RunHost(Info(host_test::CommandLineProgram), {"--headless", "1996", "x"}).exit_code, 0);
+  EXPECT_EQ(
+      RunHost(Info(host_test::CommandLineProgram), {"1996", "--headless", "--", "x"}).exit_code, 0);
+  EXPECT_EQ(RunHost(Info(host_test::CommandLineProgram), {"--headless", "1996"}).exit_code, 1);
+}
+
+TEST(HostMain, DateAndTime) {
+  EXPECT_EQ(RunHost(Info(host_test::DateProgram),
+                    {"--headless", "--date=1996-02-29", "--time", "23:59:30"})
+                .exit_code,
+            0);
+  EXPECT_EQ(RunHost(Info(host_test::DateProgram), {"--headless", "--date=1996-02-28"}).exit_code,
+            1);
+}
+
+TEST(HostMain, StartupMode) {
+  for (int mode : {0, 1, 2, 3, 7, 18, 19}) {
+    EXPECT_EQ(RunHost(Info(host_test::StartupModeProgram),
+                      {"--headless", "--startup-mode=" + std::to_string(mode)})
+                  .exit_code,
+              mode);
+  }
+  EXPECT_EQ(RunHost(Info(host_test::StartupModeProgram), {"--headless"}).exit_code, 3);
+}
+
+TEST(HostMain, SigintIsCtrlBreak) {
+  EXPECT_EQ(RunHost(Info(host_test::InterruptedProgram), {"--headless"}).exit_code, 55);
+}
+
+TEST(HostMain, SigtermEndsAtOnce) {
+  TempDir dir;
+  const auto r = RunHost(Info(host_test::TerminatedProgram),
+                         {"--headless", "--dump-screen=" + dir.Path("dump.bin")});
+  EXPECT_EQ(r.exit_code, 128 + 15);
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(host_test::FileExists(dir.Path("dump.bin")));
+}
+
+TEST(HostMain, HelpListsEverything) {
+  const auto r = RunHost(Info(host_test::TerminatedProgram), {"--help"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("Usage: probe [HOST OPTION]... [--] [ARG]...\n", 0), 0u) << r.out;
+  for (const char* text : {"--headless",
+                           "--date=YYYY-MM-DD",
+                           "--time=HH:MM[:SS]",
+                           "--key=MS:NAME",
+                           "--screenshot=MS:FILE",
+                           "--dump-screen=FILE",
+                           "TEXTSCREEN cols rows cursor_row cursor_col",
+                           "GRAPHICS mode",
+                           "--startup-mode=N",
+                           "259",
+                           "--max-time=MS",
+                           "600000",
+                           "--scale=N",
+                           "--fullscreen",
+                           "--help",
+                           "--version",
+                           "Ctrl-Break",
+                           "PgUp",
+                           "F1..F12",
+                           "Ctrl-A..Ctrl-Z",
+                           "124",
+                           "255",
+                           "203",
+                           "ARG  anything",
+                           "Alt+Enter",
+                           "PrintScreen",
+                           "probe-0001.png"}) {
+    EXPECT_NE(r.out.find(text), std::string::npos) << text;
+  }
+}
+
+TEST(HostMain, Version) {
+  const auto r = RunHost(Info(host_test::TerminatedProgram), {"--version"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "probe 2.2.0\n");
+}
+
+TEST(HostMain, BadOptionsStartNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "probe: unknown option '--bogus'\n"},
+      {{"--headless", "--max-time=0"},
+       "probe: invalid value '0' for option '--max-time': expected milliseconds, 1 or more\n"},
+      {{"--date"}, "probe: option '--date' needs a value\n"},
+      {{"--help", "--scale=1", "--scale=2"}, "probe: option '--scale' given more than once\n"},
+  };
+  for (const Case& c : cases) {
+    // The program would end with 143 if it ran.
+    const auto r = RunHost(Info(host_test::TerminatedProgram), c.args);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.line + "Try 'probe --help'.\n");
+  }
+}
+
+TEST(HostMain, UnwritableOutputFilesStartNothing) {
+  TempDir dir;
+  struct Case {
+    std::string option;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"--screenshot=10:/nonexistent-folder/a.png", "'/nonexistent-folder/a.png'"},
+      {"--dump-screen=/nonexistent-folder/d.bin", "'/nonexistent-folder/d.bin'"},
+      {"--dump-screen=" + dir.Path(""), "folder"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunHost(Info(host_test::TerminatedProgram), {"--headless", c.option});
+    EXPECT_EQ(r.exit_code, 2) << c.option;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Try 'probe --help'."), std::string::npos) << r.err;
+  }
+}
+
+TEST(HostMain, CheckingAnOutputFileLeavesNothingBehind) {
+  TempDir dir;
+  // A bad option after the check would not matter: the check comes after the
+  // parse. Here the run fails at once (SIGTERM) and the files stay unwritten.
+  const auto r = RunHost(
+      Info(host_test::TerminatedProgram),
+      {"--headless", "--dump-screen=" + dir.Path("d.bin"), "--screenshot=1:" + dir.Path("s.png")});
+  EXPECT_EQ(r.exit_code, 143);
+  EXPECT_FALSE(host_test::FileExists(dir.Path("d.bin")));
+  EXPECT_FALSE(host_test::FileExists(dir.Path("s.png")));
+}
+
+TEST(HostMain, NoDisplayGivesOneLineAndExitCode2) {
+  const auto r = RunHost(Info(host_test::TerminatedProgram), {},
+                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.out, "");
+  ASSERT_FALSE(r.err.empty());
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_EQ(r.err.rfind("probe: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+}  // namespace
