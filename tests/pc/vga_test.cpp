@@ -73,7 +73,8 @@ TEST_P(Retrace, EdgesFollowTheModesRefreshRate) {
 INSTANTIATE_TEST_SUITE_P(Modes, Retrace,
                          ::testing::Values(RetraceCase{0x12, 16'683'217},
                                            RetraceCase{0x03, 14'268'123},
-                                           RetraceCase{0x13, 14'268'123}));
+                                           RetraceCase{0x13, 14'268'123}),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 TEST(VgaDefaults, TextModesAndMode12hLoadTheEgaPalette) {
   const uint8_t expected_regs[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
