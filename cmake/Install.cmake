@@ -113,6 +113,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 find_program(TU_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TU_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The window loads SDL2 at run time, where dpkg-shlibdeps cannot see it.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.26.5)")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libc6 (>= 2.36), libgcc-s1 (>= 3.0), libpng16-16 (>= 1.6.39), libsdl2-2.0-0 (>= 2.26.5), libstdc++6 (>= 12), zlib1g (>= 1:1.2.13)")

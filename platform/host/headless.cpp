@@ -28,10 +28,10 @@ void HeadlessHost::AddAction(pc::Nanos at, std::function<void(pc::Machine&)> act
 void HeadlessHost::Idle(pc::Machine& machine, pc::Nanos until, bool wake_on_key) {
   if (probe_) probe_(machine, until);
   const uint64_t presses = machine.keyboard.presses();
-  while (!events_.empty() && events_.front().at <= until) {
+  // Events after the time limit stay for Finish: the run ends before them.
+  while (!events_.empty() && events_.front().at <= until && events_.front().at <= time_limit_) {
     Event e = std::move(events_.front());
     events_.erase(events_.begin());
-    if (e.at > time_limit_) break;
     machine.clock.SleepUntil(e.at);
     e.run(machine);
     if (wake_on_key && machine.keyboard.presses() != presses) return;

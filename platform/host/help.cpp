@@ -17,7 +17,16 @@ std::string HelpText(const ProgramInfo& p) {
           "Both --opt=value and --opt value work.\n"
           "\n"
           "Program arguments:\n";
-  text += p.arguments_help ? std::string(p.arguments_help) : std::string();
+  // The program's own text, indented like the options.
+  std::string line = "  ";
+  for (const char* c = p.arguments_help ? p.arguments_help : ""; *c; ++c) {
+    line += *c;
+    if (*c == '\n') {
+      text += line;
+      line = "  ";
+    }
+  }
+  if (line != "  ") text += line;
   text +=
       "\n\n"
       "Host options:\n"
@@ -43,8 +52,8 @@ std::string HelpText(const ProgramInfo& p) {
       "                        default 3\n"
       "  --max-time=MS         headless: end with exit code 124 when the program still\n"
       "                        runs at MS milliseconds (default 600000)\n"
-      "  --scale=N             window size N times 640x480 (1 to 16; default: 2 when\n"
-      "                        that fits the desktop, else 1)\n"
+      "  --scale=N             window size: the picture N times 640x480 (1 to 16;\n"
+      "                        default: 2 when that fits the desktop, else 1)\n"
       "  --fullscreen          start in full screen\n"
       "  --help                show this help and exit\n"
       "  --version             show the version and exit\n"

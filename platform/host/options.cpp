@@ -27,7 +27,7 @@ unsigned DaysInMonth(unsigned year, unsigned month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-struct OptionSpec {
+struct OptionEntry {
   std::string_view name;  // without the leading "--"
   bool takes_value;
   bool repeatable;
@@ -124,7 +124,7 @@ std::string SetVersion(Options& o, const std::string&) {
   return o.version = true, "";
 }
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"headless", false, false, SetHeadless},
     {"date", true, false, ApplyDate},
     {"time", true, false, ApplyTime},
@@ -140,7 +140,12 @@ constexpr OptionSpec kOptions[] = {
 };
 
 std::string Quoted(std::string_view s) {
-  return "'" + std::string(s) + "'";
+  std::string q;
+  q.reserve(s.size() + 2);
+  q += '\'';
+  q.append(s);
+  q += '\'';
+  return q;
 }
 
 }  // namespace
@@ -199,17 +204,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     const size_t eq = arg.find('=');
     const std::string_view name =
         std::string_view(arg).substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : kOptions) {
-      if (s.name == name) spec = &s;
+    const OptionEntry* entry = nullptr;
+    for (const OptionEntry& s : kOptions) {
+      if (s.name == name) entry = &s;
     }
     const std::string shown = "--" + std::string(name);
-    if (!spec) {
+    if (!entry) {
       result.error = "unknown option " + Quoted(eq == std::string::npos ? arg : shown);
       return result;
     }
     std::string value;
-    if (!spec->takes_value) {
+    if (!entry->takes_value) {
       if (eq != std::string::npos) {
         result.error = "option " + Quoted(shown) + " takes no value";
         return result;
@@ -222,17 +227,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       result.error = "option " + Quoted(shown) + " needs a value";
       return result;
     }
-    if (spec->takes_value && value.empty()) {
+    if (entry->takes_value && value.empty()) {
       result.error = "option " + Quoted(shown) + " needs a value, not an empty one";
       return result;
     }
-    if (spec->takes_value && !spec->repeatable &&
-        std::find(seen.begin(), seen.end(), spec->name) != seen.end()) {
+    if (entry->takes_value && !entry->repeatable &&
+        std::find(seen.begin(), seen.end(), entry->name) != seen.end()) {
       result.error = "option " + Quoted(shown) + " given more than once";
       return result;
     }
-    seen.push_back(spec->name);
-    if (const std::string expected = spec->apply(o, value); !expected.empty()) {
+    seen.push_back(entry->name);
+    if (const std::string expected = entry->apply(o, value); !expected.empty()) {
       result.error =
           "invalid value " + Quoted(value) + " for option " + Quoted(shown) + ": " + expected;
       return result;

@@ -35,20 +35,26 @@ void Put(Image& out, int x, int y, Rgb8 c) {
 
 void RenderPlanar(const pc::Machine& m, Image& out) {
   const auto colours = AttributeColours(m);
-  const std::vector<uint8_t>& pixels = m.vga.planar();
-  for (int y = 0; y < out.height; ++y) {
-    for (int x = 0; x < out.width; ++x) {
-      Put(out, x, y, colours[pixels[size_t(y) * pc::Vga::kPlanarWidth + x] & 0x0F]);
-    }
+  const uint8_t* src = m.vga.planar().data();
+  uint8_t* dst = out.rgb.data();
+  for (size_t i = 0, n = size_t(out.width) * out.height; i < n; ++i, dst += 3) {
+    const Rgb8 c = colours[src[i] & 0x0F];
+    dst[0] = c.r;
+    dst[1] = c.g;
+    dst[2] = c.b;
   }
 }
 
 void RenderLinear(const pc::Machine& m, Image& out) {
   std::array<Rgb8, 256> colours;
   for (int i = 0; i < 256; ++i) colours[i] = DacColour(m, uint8_t(i));
-  const auto frame = m.memory.Raw().subspan(pc::FarPtr{pc::kGraphicsSegment, 0}.Linear());
-  for (int y = 0; y < out.height; ++y) {
-    for (int x = 0; x < out.width; ++x) Put(out, x, y, colours[frame[size_t(y) * 320 + x]]);
+  const uint8_t* src = m.memory.Raw().data() + pc::FarPtr{pc::kGraphicsSegment, 0}.Linear();
+  uint8_t* dst = out.rgb.data();
+  for (size_t i = 0, n = size_t(out.width) * out.height; i < n; ++i, dst += 3) {
+    const Rgb8 c = colours[src[i]];
+    dst[0] = c.r;
+    dst[1] = c.g;
+    dst[2] = c.b;
   }
 }
 
@@ -70,16 +76,17 @@ void RenderText(const pc::Machine& m, Image& out) {
       const Rgb8 fg = colours[attr & 0x0F];
       const Rgb8 bg = colours[(attr >> 4) & 0x07];
       const bool line_graphics = ch >= 0xC0 && ch <= 0xDF;
+      const int w = std::min(cell_w, out.width - x0);
+      if (w <= 0) continue;
       for (int dy = 0; dy < cell_h && y0 + dy < out.height; ++dy) {
         const uint8_t bits = font[ch * cell_h + dy];
-        for (int dx = 0; dx < cell_w && x0 + dx < out.width; ++dx) {
-          bool on;
-          if (dx < 8) {
-            on = (bits & (0x80 >> dx)) != 0;
-          } else {
-            on = line_graphics && (bits & 0x01) != 0;
-          }
-          Put(out, x0 + dx, y0 + dy, on ? fg : bg);
+        uint8_t* dst = out.At(x0, y0 + dy);
+        for (int dx = 0; dx < w; ++dx, dst += 3) {
+          const bool on = dx < 8 ? (bits & (0x80 >> dx)) != 0 : line_graphics && (bits & 0x01) != 0;
+          const Rgb8 c = on ? fg : bg;
+          dst[0] = c.r;
+          dst[1] = c.g;
+          dst[2] = c.b;
         }
       }
     }

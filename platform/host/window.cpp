@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/host/png.h"
+#include "platform/host/sdl_library.h"
 
 namespace host {
 namespace {
@@ -22,6 +24,22 @@ constexpr pc::Nanos kMaxSleep = 50 * pc::kNanosPerMilli;
 bool FileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
+}
+
+// The video drivers worth trying: those that show a window on a display that
+// is there. SDL alone would fall back to its invisible "offscreen" driver.
+std::string DisplayDrivers(const SdlLibrary& sdl) {
+  const bool x11 = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+  const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
+  std::string list;
+  for (int i = 0; i < sdl.GetNumVideoDrivers(); ++i) {
+    const std::string name = sdl.GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "x11" && !x11) continue;
+    if (name == "wayland" && !wayland) continue;
+    list += (list.empty() ? "" : ",") + name;
+  }
+  return list;
 }
 
 uint32_t CursorState(const pc::Machine& m) {
@@ -68,53 +86,61 @@ std::string NextSnapshotName(const std::string& program) {
   }
 }
 
-WindowHost::WindowHost(const WindowSettings& settings, SignalWatch* signals)
-    : settings_(settings), signals_(signals) {}
+WindowHost::WindowHost(const WindowSettings& settings, SignalWatch* signals,
+                       std::unique_ptr<SdlLibrary> sdl)
+    : settings_(settings), signals_(signals), sdl_(std::move(sdl)) {}
 
 std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, SignalWatch* signals,
                                              std::string& error) {
+  std::unique_ptr<SdlLibrary> loaded = SdlLibrary::Load(error);
+  if (!loaded) return nullptr;
+  const SdlLibrary& sdl = *loaded;
   // The host handles SIGINT and SIGTERM itself.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
+  sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's own pixels are painted; no renderer (and no OpenGL) is needed.
+  sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (!chosen || !*chosen) {
+    const std::string drivers = DisplayDrivers(sdl);
+    if (drivers.empty()) {
+      error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+      return nullptr;
+    }
+    sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (sdl.Init(SDL_INIT_VIDEO) != 0) {
+    const bool any = (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
+                     (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
+    error = any ? std::string("no display: ") + sdl.GetError()
+                : "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+    sdl.Quit();
     return nullptr;
   }
-  std::unique_ptr<WindowHost> host(new WindowHost(settings, signals));
+  // From here on the host owns SDL and quits it when it goes.
+  std::unique_ptr<WindowHost> host(new WindowHost(settings, signals, std::move(loaded)));
   int scale = settings.scale.value_or(1);
   if (!settings.scale) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = DefaultScale(usable.w, usable.h);
+    if (sdl.GetDisplayUsableBounds(0, &usable) == 0) scale = DefaultScale(usable.w, usable.h);
   }
   const PictureRect size = WindowSize(scale);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  host->window_ = SDL_CreateWindow(settings.program.c_str(), SDL_WINDOWPOS_CENTERED,
+  host->window_ = sdl.CreateWindow(settings.program.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
   if (!host->window_) {
-    error = SDL_GetError();
-    return nullptr;
-  }
-  host->renderer_ = SDL_CreateRenderer(host->window_, -1, 0);
-  if (!host->renderer_)
-    host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!host->renderer_) {
-    error = SDL_GetError();
+    error = sdl.GetError();
     return nullptr;
   }
   // Keys come from key events; no text input (and no input method) is needed.
-  SDL_StopTextInput();
-  SDL_SetRenderDrawColor(host->renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(host->renderer_);
-  SDL_RenderPresent(host->renderer_);
+  sdl.StopTextInput();
   return host;
 }
 
 WindowHost::~WindowHost() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  SDL_Quit();
+  if (shadow_) sdl_->FreeSurface(shadow_);
+  if (window_) sdl_->DestroyWindow(window_);
+  sdl_->Quit();
 }
 
 void WindowHost::AddKey(pc::Nanos at, HostKey key) {
@@ -168,8 +194,8 @@ void WindowHost::HandleKey(pc::Machine& m, const SDL_Event& e) {
   const SDL_Keysym& k = e.key.keysym;
   if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
     if (e.key.repeat) return;
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool full = (sdl_->GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    sdl_->SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     force_present_ = true;
     return;
   }
@@ -185,8 +211,20 @@ void WindowHost::HandleEvent(pc::Machine& m, const SDL_Event& e) {
     case SDL_QUIT:
       pc::Exit(pc::kExitBreak);
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) pc::Exit(pc::kExitBreak);
-      force_present_ = true;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          pc::Exit(pc::kExitBreak);
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          force_present_ = true;
+          break;
+        default:
+          break;
+      }
       break;
     case SDL_KEYDOWN:
       HandleKey(m, e);
@@ -202,31 +240,42 @@ bool WindowHost::NeedsFrame(const pc::Machine& m) const {
 }
 
 void WindowHost::Present(const pc::Machine& m) {
+  const bool full = force_present_;
   RenderScreen(m, image_);
   DrawTextCursor(m, image_);
   shown_generation_ = m.vga.generation();
   shown_cursor_ = CursorState(m);
   force_present_ = false;
-  if (image_.width == 0 || image_.height == 0) return;
-  if (!texture_ || texture_w_ != image_.width || texture_h_ != image_.height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                 image_.width, image_.height);
-    texture_w_ = image_.width;
-    texture_h_ = image_.height;
-    if (!texture_) return;
+
+  SDL_Surface* window = sdl_->GetWindowSurface(window_);
+  if (!window) return;
+  SDL_Surface* target = window;
+  if (window->format->BytesPerPixel != 4) {
+    if (!shadow_ || shadow_->w != window->w || shadow_->h != window->h) {
+      if (shadow_) sdl_->FreeSurface(shadow_);
+      shadow_ =
+          sdl_->CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_RGB888);
+      if (!shadow_) return;
+    }
+    target = shadow_;
   }
-  SDL_UpdateTexture(texture_, nullptr, image_.rgb.data(), image_.width * 3);
+  const SDL_PixelFormat& f = *target->format;
+  const PixelFormat32 format{f.Rshift, f.Gshift, f.Bshift, f.Amask};
   uint8_t border[3];
   BorderColour(m, border);
-  SDL_SetRenderDrawColor(renderer_, border[0], border[1], border[2], 255);
-  SDL_RenderClear(renderer_);
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const PictureRect r = PictureArea(w, h);
-  const SDL_Rect dst{r.x, r.y, r.w, r.h};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  if (SDL_MUSTLOCK(target) && sdl_->LockSurface(target) != 0) return;
+  const Canvas canvas{static_cast<uint32_t*>(target->pixels), target->w, target->h,
+                      target->pitch / 4};
+  const std::vector<RowSpan> spans =
+      painter_.Paint(image_, border, canvas, PictureArea(target->w, target->h), format, full);
+  if (SDL_MUSTLOCK(target)) sdl_->UnlockSurface(target);
+  if (spans.empty()) return;
+  std::vector<SDL_Rect> rects;
+  for (const RowSpan& span : spans) rects.push_back({0, span.y, target->w, span.h});
+  if (target == shadow_) {
+    for (SDL_Rect r : rects) sdl_->UpperBlit(shadow_, &r, window, &r);
+  }
+  sdl_->UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }
 
 void WindowHost::WaitForEvents(pc::Machine& m, pc::Nanos wake) {
@@ -236,7 +285,7 @@ void WindowHost::WaitForEvents(pc::Machine& m, pc::Nanos wake) {
   if (remaining >= 2 * pc::kNanosPerMilli) {
     // Whole milliseconds, one short, so the rest is slept precisely below.
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, int(remaining / pc::kNanosPerMilli) - 1) == 1) HandleEvent(m, e);
+    if (sdl_->WaitEventTimeout(&e, int(remaining / pc::kNanosPerMilli) - 1) == 1) HandleEvent(m, e);
   } else {
     m.clock.SleepUntil(now + remaining);
   }
@@ -246,7 +295,7 @@ void WindowHost::Idle(pc::Machine& m, pc::Nanos until, bool wake_on_key) {
   const uint64_t presses = m.keyboard.presses();
   for (;;) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(m, e);
+    while (sdl_->PollEvent(&e)) HandleEvent(m, e);
     if (signals_ && signals_->TakeInterrupt()) m.keyboard.CtrlBreak();
     const pc::Nanos now = m.clock.Now();
     RunDueScripts(m, now);

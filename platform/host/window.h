@@ -8,26 +8,23 @@
 #include <vector>
 
 #include "platform/host/keys.h"
+#include "platform/host/painter.h"
 #include "platform/host/render.h"
 #include "platform/host/signals.h"
 #include "platform/pc/machine.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace host {
+
+struct SdlLibrary;
 
 struct WindowSettings {
   std::string program;       // window title and the prefix of PrintScreen files
   std::optional<int> scale;  // window size in multiples of 640x480
   bool fullscreen = false;
-};
-
-struct PictureRect {
-  int x = 0, y = 0, w = 0, h = 0;
-  friend bool operator==(const PictureRect&, const PictureRect&) = default;
 };
 
 // The 4:3 picture (every mode is stretched to it) inside a drawable of w x h:
@@ -65,7 +62,7 @@ class WindowHost final : public pc::Host {
     std::string path;
   };
 
-  WindowHost(const WindowSettings& settings, SignalWatch* signals);
+  WindowHost(const WindowSettings& settings, SignalWatch* signals, std::unique_ptr<SdlLibrary> sdl);
   void HandleEvent(pc::Machine& m, const SDL_Event& e);
   void HandleKey(pc::Machine& m, const SDL_Event& e);
   void Deliver(pc::Machine& m, HostKey key);
@@ -77,10 +74,11 @@ class WindowHost final : public pc::Host {
 
   WindowSettings settings_;
   SignalWatch* signals_;
+  std::unique_ptr<SdlLibrary> sdl_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_w_ = 0, texture_h_ = 0;
+  // Used when the window's pixels are not 32-bit: painted, then blitted.
+  SDL_Surface* shadow_ = nullptr;
+  MonitorPainter painter_;
   Image image_;
   std::vector<Scripted> script_;  // sorted by time, stable
   std::optional<uint64_t> shown_generation_;

@@ -102,6 +102,16 @@ TEST(HostMain, TimeLimitEndsWith124AndTakesPendingScreenshots) {
   EXPECT_EQ(png.width, 720);
 }
 
+TEST(HostMain, TimeLimitDuringOneLongWait) {
+  TempDir dir;
+  const auto r = RunHost(Info(host_test::SleepingProgram),
+                         {"--headless", "--max-time=1000", "--screenshot=500:" + dir.Path("a.png"),
+                          "--screenshot=2000:" + dir.Path("b.png"), "--key=2500:Esc"});
+  EXPECT_EQ(r.exit_code, 124);
+  EXPECT_TRUE(host_test::FileExists(dir.Path("a.png")));
+  EXPECT_TRUE(host_test::FileExists(dir.Path("b.png")));
+}
+
 TEST(HostMain, KeysReachTheProgramInOrder) {
   const auto r = RunHost(Info(host_test::TextProgram),
                          {"--headless", "--key=300:F1", "--key=100:Ctrl-C", "--max-time=5000"});

@@ -64,6 +64,10 @@ void WaitingProgram(pc::Machine& m) {
   }
 }
 
+void SleepingProgram(pc::Machine& m) {
+  m.WaitUntil(m.clock.Now() + 86'400'000 * pc::kNanosPerMilli);
+}
+
 void CommandLineProgram(pc::Machine& m) {
   pc::Exit(m.config.command_tail == "1996 x" ? 0 : 1);
 }

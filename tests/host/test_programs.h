@@ -19,6 +19,8 @@ void TextProgram(pc::Machine& m);
 void PixelProgram(pc::Machine& m);
 // Waits for keys for ever.
 void WaitingProgram(pc::Machine& m);
+// Sleeps for a day in one wait.
+void SleepingProgram(pc::Machine& m);
 // Ends with 0 when its command line is "1996 x", else 1.
 void CommandLineProgram(pc::Machine& m);
 // Raises SIGINT in its own process, then reads a key: ends with 55 when that

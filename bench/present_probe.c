@@ -1,0 +1,73 @@
+/* Preloaded into a windowed tika or umzug by bench_window: writes the
+ * monotonic time of every presented frame (SDL_RenderPresent, or
+ * SDL_UpdateWindowSurface(Rects) for a host that draws into the window
+ * surface) to the file named by TU_PRESENT_LOG, with the renderer's name.
+ * The first frames are flushed at once, so that they survive a kill. The
+ * process is not changed otherwise. */
+#define _GNU_SOURCE
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+static FILE* log_file;
+static int present_count;
+static int in_render_present; /* a software renderer presents through the surface */
+
+static long long NowNs(void) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+static void Record(const char* renderer) {
+  const long long now = NowNs();
+  if (present_count == 0) {
+    const char* path = getenv("TU_PRESENT_LOG");
+    if (path) log_file = fopen(path, "w");
+    if (log_file) fprintf(log_file, "renderer %s\n", renderer);
+  }
+  ++present_count;
+  if (!log_file) return;
+  fprintf(log_file, "present %lld\n", now);
+  if (present_count <= 4) fflush(log_file);
+}
+
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+  static void (*real)(SDL_Renderer*);
+  if (!real) real = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+  char name[64] = "unknown";
+  if (present_count == 0) {
+    SDL_RendererInfo info;
+    int (*get_info)(SDL_Renderer*, SDL_RendererInfo*) =
+        (int (*)(SDL_Renderer*, SDL_RendererInfo*))dlsym(RTLD_NEXT, "SDL_GetRendererInfo");
+    if (get_info && get_info(renderer, &info) == 0 && info.name) snprintf(name, sizeof name, "%s", info.name);
+  }
+  in_render_present = 1;
+  real(renderer);
+  in_render_present = 0;
+  Record(name);
+}
+
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+  static int (*real)(SDL_Window*);
+  if (!real) real = (int (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+  const int result = real(window);
+  if (!in_render_present) Record("window-surface");
+  return result;
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int n) {
+  static int (*real)(SDL_Window*, const SDL_Rect*, int);
+  if (!real)
+    real = (int (*)(SDL_Window*, const SDL_Rect*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+  const int result = real(window, rects, n);
+  if (!in_render_present) Record("window-surface");
+  return result;
+}
+
+__attribute__((destructor)) static void CloseLog(void) {
+  if (log_file) fclose(log_file);
+  log_file = NULL;
+}

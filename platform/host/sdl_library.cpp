@@ -1,0 +1,29 @@
+#include "platform/host/sdl_library.h"
+
+#include <dlfcn.h>
+
+namespace host {
+
+std::unique_ptr<SdlLibrary> SdlLibrary::Load(std::string& error) {
+  void* handle = nullptr;
+  for (const char* name : {"libSDL2-2.0.so.0", "libSDL2.so"}) {
+    handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    if (handle) break;
+  }
+  if (!handle) {
+    error = std::string("SDL2 is not installed (") + dlerror() + ")";
+    return nullptr;
+  }
+  auto sdl = std::make_unique<SdlLibrary>();
+#define TU_SDL_LOAD(name)                                                           \
+  sdl->name = reinterpret_cast<decltype(&SDL_##name)>(dlsym(handle, "SDL_" #name)); \
+  if (!sdl->name) {                                                                 \
+    error = "SDL2 lacks SDL_" #name;                                                \
+    return nullptr;                                                                 \
+  }
+  TU_SDL_FUNCTIONS(TU_SDL_LOAD)
+#undef TU_SDL_LOAD
+  return sdl;
+}
+
+}  // namespace host

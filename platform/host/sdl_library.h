@@ -1,0 +1,47 @@
+// SDL2, loaded only when a window is opened: a headless run never maps it,
+// nor the display and sound libraries that it depends on.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace host {
+
+#define TU_SDL_FUNCTIONS(X)     \
+  X(SetHint)                    \
+  X(GetNumVideoDrivers)         \
+  X(GetVideoDriver)             \
+  X(Init)                       \
+  X(Quit)                       \
+  X(GetError)                   \
+  X(GetDisplayUsableBounds)     \
+  X(CreateWindow)               \
+  X(DestroyWindow)              \
+  X(GetWindowFlags)             \
+  X(SetWindowFullscreen)        \
+  X(GetWindowSurface)           \
+  X(UpdateWindowSurfaceRects)   \
+  X(CreateRGBSurfaceWithFormat) \
+  X(FreeSurface)                \
+  X(LockSurface)                \
+  X(UnlockSurface)              \
+  X(UpperBlit)                  \
+  X(StopTextInput)              \
+  X(PollEvent)                  \
+  X(WaitEventTimeout)
+
+// The SDL functions the window uses, by their names without "SDL_".
+struct SdlLibrary {
+#define TU_SDL_MEMBER(name) decltype(&SDL_##name) name = nullptr;
+  TU_SDL_FUNCTIONS(TU_SDL_MEMBER)
+#undef TU_SDL_MEMBER
+
+  // Nothing, and the reason, when the library or one of its functions is
+  // missing. The library stays loaded to the end of the process: the
+  // libraries it brought in may have registered exit handlers.
+  static std::unique_ptr<SdlLibrary> Load(std::string& error);
+};
+
+}  // namespace host

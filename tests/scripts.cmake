@@ -1,0 +1,9 @@
+# Tests beyond the GoogleTest executables.
+
+# The real program binaries on the command line, as a user runs them.
+foreach(program tika umzug)
+  add_test(NAME cli_${program}
+           COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:${program}> -DNAME=${program}
+                   -DVERSION=${PROJECT_VERSION} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/cli
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/host/check_cli.cmake)
+endforeach()
