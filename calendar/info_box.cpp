@@ -6,6 +6,7 @@
 
 #include "calendar/palette.h"
 #include "calendar/settings.h"
+#include "platform/console/box_drawing.h"
 
 namespace calendar {
 
@@ -15,18 +16,7 @@ constexpr size_t kRowWidth = 78;
 using Row = std::array<char, kRowWidth>;
 
 // Code page 437 frame characters.
-constexpr char kDoubleTopLeft = '\xC9';
-constexpr char kDoubleTopRight = '\xBB';
-constexpr char kDoubleBottomLeft = '\xC8';
-constexpr char kDoubleBottomRight = '\xBC';
-constexpr char kDoubleHorizontal = '\xCD';
-constexpr char kDoubleVertical = '\xBA';
-constexpr char kDoubleDownSingle = '\xD1';  // junction of the divider with the top edge
-constexpr char kSingleVertical = '\xB3';
-constexpr char kSingleHorizontal = '\xC4';
-constexpr char kSingleUp = '\xC1';             // junction of the divider with the rule
-constexpr char kDoubleVerticalRight = '\xC7';  // the rule meets the left edge
-constexpr char kDoubleVerticalLeft = '\xB6';   // the rule meets the right edge
+using namespace con::box;
 
 // Screen columns (1-based) of the frame and the cells.
 constexpr size_t kLeftEdge = 3;
@@ -100,7 +90,7 @@ constexpr std::array<Row, 9> BuildRows() {
   rows[5] = CellRow();
   PutInLeftCell(rows[5], kMakerNotice);
 
-  rows[6] = RuleRow(kDoubleVerticalRight, kSingleHorizontal, kSingleUp, kDoubleVerticalLeft);
+  rows[6] = RuleRow(kDoubleRightSingle, kSingleHorizontal, kSingleUp, kDoubleLeftSingle);
 
   rows[7] = BlankRow();
   Put(rows[7], kLeftEdge, kDoubleVertical);

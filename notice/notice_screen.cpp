@@ -3,17 +3,18 @@
 #include <algorithm>
 
 #include "notice/umzug.h"
+#include "platform/console/box_drawing.h"
 
 namespace notice {
 
 namespace {
 
-constexpr char kTopLeft = '\xC9';
-constexpr char kTopRight = '\xBB';
-constexpr char kBottomLeft = '\xC8';
-constexpr char kBottomRight = '\xBC';
-constexpr char kHorizontal = '\xCD';
-constexpr char kVertical = '\xBA';
+constexpr char kTopLeft = con::box::kDoubleTopLeft;
+constexpr char kTopRight = con::box::kDoubleTopRight;
+constexpr char kBottomLeft = con::box::kDoubleBottomLeft;
+constexpr char kBottomRight = con::box::kDoubleBottomRight;
+constexpr char kHorizontal = con::box::kDoubleHorizontal;
+constexpr char kVertical = con::box::kDoubleVertical;
 constexpr int kFrameLeft = 4;
 constexpr int kFrameRight = 77;
 constexpr int kTextColumn = 7;
