@@ -228,13 +228,14 @@ class Xvfb {
  public:
   bool Start() {
     for (int n = 90; n < 200; ++n) {
-      if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      display_ = ":" + std::to_string(n);
+      const std::string number = std::to_string(n);
+      const std::string socket = std::string("/tmp/.X11-unix/X").append(number);
+      if (Exists(socket) || Exists(std::string("/tmp/.X").append(number).append("-lock"))) continue;
+      display_ = std::string(":").append(number);
       pid_ = Spawn({"Xvfb", display_, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, {});
       if (pid_ < 0) return false;
       for (int i = 0; i < 500; ++i) {
-        if (Exists("/tmp/.X11-unix/X" + std::to_string(n))) return true;
+        if (Exists(socket)) return true;
         int status;
         if (waitpid(pid_, &status, WNOHANG) == pid_) break;  // lost the race for the display
         usleep(10'000);

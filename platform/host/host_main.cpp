@@ -2,11 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "platform/host/options.h"
 #include "platform/host/run.h"
 #include "platform/host/signals.h"
+#include "platform/host/wall_clock.h"
 
 namespace host {
 namespace {
@@ -61,33 +60,31 @@ int HostMain(int argc, char** argv, const ProgramInfo& program) {
   std::string error;
   for (const ScriptedScreenshot& s : options.screenshots) {
     if (!CheckWritable(s.path, error)) {
-      return Fail(program, "cannot write screenshot file '" + s.path + "': " + error);
+      return Fail(program, "cannot write screenshot file " + Quoted(s.path) + ": " + error);
     }
   }
   if (options.dump_screen && !CheckWritable(*options.dump_screen, error)) {
-    return Fail(program, "cannot write screen dump file '" + *options.dump_screen + "': " + error);
+    return Fail(program,
+                "cannot write screen dump file " + Quoted(*options.dump_screen) + ": " + error);
   }
 
   pc::MachineConfig config;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const WallTime local = LocalWallTime();
   if (options.date) {
     config.date = *options.date;
   } else {
-    const int year = local.tm_year + 1900;
-    if (year < 1980 || year > 2099) {
-      return Fail(program, "the host's date (year " + std::to_string(year) +
+    if (!IsDosYear(local.date.year)) {
+      return Fail(program, "the host's date (year " + std::to_string(local.date.year) +
                                ") is outside the DOS range 1980..2099; give one with --date");
     }
-    config.date = pc::DosDate{uint16_t(year), uint8_t(local.tm_mon + 1), uint8_t(local.tm_mday),
-                              uint8_t(local.tm_wday)};
+    config.date = local.date;
   }
   if (options.time) {
     config.time = *options.time;
   } else {
-    config.time = pc::DosTime{uint8_t(local.tm_hour), uint8_t(local.tm_min),
-                              uint8_t(std::min(local.tm_sec, 59)), 0};
+    const pc::Nanos seconds = local.since_midnight / 1'000'000'000;
+    config.time =
+        pc::DosTime{uint8_t(seconds / 3600), uint8_t(seconds / 60 % 60), uint8_t(seconds % 60), 0};
   }
   config.command_tail = options.command_tail;
   config.startup_mode = options.startup_mode;

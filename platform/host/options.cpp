@@ -139,16 +139,32 @@ constexpr OptionEntry kOptions[] = {
     {"version", false, false, SetVersion},
 };
 
+}  // namespace
+
 std::string Quoted(std::string_view s) {
   std::string q;
   q.reserve(s.size() + 2);
   q += '\'';
-  q.append(s);
+  for (const char c : s) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      q += "\\n";
+    } else if (c == '\r') {
+      q += "\\r";
+    } else if (c == '\t') {
+      q += "\\t";
+    } else if (u < 0x20 || u == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      q += "\\x";
+      q += kHex[u >> 4];
+      q += kHex[u & 15];
+    } else {
+      q += c;
+    }
+  }
   q += '\'';
   return q;
 }
-
-}  // namespace
 
 std::optional<uint64_t> ParseMilliseconds(const std::string& text) {
   const auto v = ParseDigits(text, 12);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/keys.h"
@@ -56,6 +57,10 @@ struct ParseResult {
 
 // `args` are the arguments after the program name.
 ParseResult ParseOptions(const std::vector<std::string>& args);
+
+// `s` in single quotes for a message, control characters spelled out (\n,
+// \x1B): the message stays on one line whatever an argument holds.
+std::string Quoted(std::string_view s);
 
 // The value parsers, for reuse and tests: nothing when malformed or out of range.
 std::optional<pc::DosDate> ParseDate(const std::string& text);  // YYYY-MM-DD, 1980..2099

@@ -32,7 +32,7 @@ class TerminalHeadlessHost final : public HeadlessHost {
 void ReportScreenshot(const ProgramInfo& program, const pc::Machine& m, const std::string& path) {
   std::string error;
   if (!SaveScreenshot(m, path, error)) {
-    std::fprintf(stderr, "%s: cannot write screenshot '%s': %s\n", program.name, path.c_str(),
+    std::fprintf(stderr, "%s: cannot write screenshot %s: %s\n", program.name, Quoted(path).c_str(),
                  error.c_str());
   }
 }
@@ -43,8 +43,8 @@ void FinishRun(const ProgramInfo& program, const Options& options, const pc::Mac
   if (options.dump_screen) {
     std::string error;
     if (!WriteScreenDump(machine, *options.dump_screen, error)) {
-      std::fprintf(stderr, "%s: cannot write screen dump '%s': %s\n", program.name,
-                   options.dump_screen->c_str(), error.c_str());
+      std::fprintf(stderr, "%s: cannot write screen dump %s: %s\n", program.name,
+                   Quoted(*options.dump_screen).c_str(), error.c_str());
     }
   }
   EchoScreen(machine);
@@ -76,9 +76,24 @@ int RunHeadless(const ProgramInfo& program, const Options& options, const pc::Ma
   return code;
 }
 
+std::string WindowTitle(const ProgramInfo& program, const pc::MachineConfig& config) {
+  return program.title ? program.title(config) : program.name;
+}
+
+WindowSettings WindowSettingsFor(const ProgramInfo& program, const Options& options,
+                                 const pc::MachineConfig& config) {
+  WindowSettings settings;
+  settings.program = program.name;
+  settings.title = WindowTitle(program, config);
+  settings.scale = options.scale;
+  settings.fullscreen = options.fullscreen;
+  settings.follow_wall_clock = !options.date && !options.time;
+  return settings;
+}
+
 int RunWindowed(const ProgramInfo& program, const Options& options, const pc::MachineConfig& config,
                 SignalWatch* signals) {
-  WindowSettings settings{program.name, options.scale, options.fullscreen};
+  const WindowSettings settings = WindowSettingsFor(program, options, config);
   std::string error;
   std::unique_ptr<WindowHost> host = WindowHost::Open(settings, signals, error);
   if (!host) {
@@ -92,6 +107,7 @@ int RunWindowed(const ProgramInfo& program, const Options& options, const pc::Ma
   pc::RealClock clock;
   pc::Machine machine(clock, config);
   machine.SetHost(host.get());
+  host->FollowWallClock(machine);
   const int code = pc::RunProgram(machine, program.entry);
   host->Finish(machine);
   host.reset();

@@ -2,9 +2,12 @@
 // window on the real clock. Both end with the screen dump and the echo.
 #pragma once
 
+#include <string>
+
 #include "platform/host/host_main.h"
 #include "platform/host/options.h"
 #include "platform/host/signals.h"
+#include "platform/host/window.h"
 #include "platform/pc/machine.h"
 
 namespace host {
@@ -15,6 +18,13 @@ int RunHeadless(const ProgramInfo& program, const Options& options, const pc::Ma
 // The program's exit code, or 2 (with a line on stderr) when no window opens.
 int RunWindowed(const ProgramInfo& program, const Options& options, const pc::MachineConfig& config,
                 SignalWatch* signals);
+
+// The window's title: the program's own for `config`, else its name.
+std::string WindowTitle(const ProgramInfo& program, const pc::MachineConfig& config);
+// The window of a run: named, sized and with the DOS clock on the wall clock
+// unless --date or --time set it.
+WindowSettings WindowSettingsFor(const ProgramInfo& program, const Options& options,
+                                 const pc::MachineConfig& config);
 
 // After the run: the screen dump (when asked for) and the echo to stdout.
 void FinishRun(const ProgramInfo& program, const Options& options, const pc::Machine& machine);

@@ -23,6 +23,8 @@ std::unique_ptr<SdlLibrary> SdlLibrary::Load(std::string& error) {
   }
   TU_SDL_FUNCTIONS(TU_SDL_LOAD)
 #undef TU_SDL_LOAD
+  sdl->GetWindowSizeInPixels = reinterpret_cast<void (*)(SDL_Window*, int*, int*)>(
+      dlsym(handle, "SDL_GetWindowSizeInPixels"));
   return sdl;
 }
 

@@ -21,6 +21,11 @@ namespace host {
   X(DestroyWindow)              \
   X(GetWindowFlags)             \
   X(SetWindowFullscreen)        \
+  X(GetWindowTitle)             \
+  X(GetWindowSize)              \
+  X(SetWindowSize)              \
+  X(SetWindowPosition)          \
+  X(ShowWindow)                 \
   X(GetWindowSurface)           \
   X(UpdateWindowSurfaceRects)   \
   X(CreateRGBSurfaceWithFormat) \
@@ -37,6 +42,9 @@ struct SdlLibrary {
 #define TU_SDL_MEMBER(name) decltype(&SDL_##name) name = nullptr;
   TU_SDL_FUNCTIONS(TU_SDL_MEMBER)
 #undef TU_SDL_MEMBER
+  // From SDL 2.26 on; nothing before (no window is larger in pixels there
+  // than in points as far as the host can tell).
+  void (*GetWindowSizeInPixels)(SDL_Window* window, int* w, int* h) = nullptr;
 
   // Nothing, and the reason, when the library or one of its functions is
   // missing. The library stays loaded to the end of the process: the

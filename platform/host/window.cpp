@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/options.h"
 #include "platform/host/png.h"
 #include "platform/host/sdl_library.h"
 
@@ -60,6 +62,11 @@ PictureRect PictureArea(int w, int h) {
     r.h = int(int64_t(h) * kPictureH / full_h);
     r.w = r.h * 4 / 3;
   }
+  const int whole = std::min(w / full_w, h / full_h);
+  if (whole >= 1 && 8 * int64_t(whole) * kPictureW >= 7 * int64_t(r.w)) {
+    r.w = whole * kPictureW;
+    r.h = whole * kPictureH;
+  }
   r.x = (w - r.w) / 2;
   r.y = (h - r.h) / 2;
   return r;
@@ -69,12 +76,29 @@ PictureRect WindowSize(int scale) {
   return {0, 0, (kPictureW + 2 * kBorder) * scale, (kPictureH + 2 * kBorder) * scale};
 }
 
-int DefaultScale(int desktop_w, int desktop_h) {
-  for (int scale = 2; scale > 1; --scale) {
-    const PictureRect s = WindowSize(scale);
-    if (s.w <= desktop_w && s.h + kDecoration <= desktop_h) return scale;
+PictureRect DefaultWindowSize(int usable_w, int usable_h, double pixels_per_point) {
+  const double f = std::max(pixels_per_point, 1.0);
+  const int room_w = std::max(usable_w, 1);
+  const int room_h = std::max(usable_h - kDecoration, 1);
+  const PictureRect unit = WindowSize(1);
+  // The pixel scales: what fits, what is wanted at most (twice 640x480 points)
+  // and the whole multiple below both.
+  constexpr double kSlack = 1e-9;
+  const double fits = std::min(room_w * f / unit.w, room_h * f / unit.h);
+  const int whole = int(std::floor(std::min(fits, 2 * f) + kSlack));
+  // Below 640x480 points a multiple is still taken when it is as close to
+  // what fits as PictureArea wants it.
+  if (whole >= 1 && (whole + kSlack >= f || 8 * whole + kSlack >= 7 * fits)) {
+    // Rounded up to whole points: the drawable then holds the multiple.
+    const int w = int(std::ceil(unit.w * whole / f - kSlack));
+    const int h = int(std::ceil(unit.h * whole / f - kSlack));
+    return {0, 0, std::min(w, room_w), std::min(h, room_h)};
   }
-  return 1;
+  // A small display: all of it, at the picture's shape.
+  if (int64_t(room_w) * unit.h <= int64_t(room_h) * unit.w) {
+    return {0, 0, room_w, int(int64_t(room_w) * unit.h / unit.w)};
+  }
+  return {0, 0, int(int64_t(room_h) * unit.w / unit.h), room_h};
 }
 
 std::string NextSnapshotName(const std::string& program) {
@@ -99,6 +123,9 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, Sig
   sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window's own pixels are painted; no renderer (and no OpenGL) is needed.
   sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Where SDL still shows those pixels through a texture (no framebuffer of
+  // the display's own), and should it scale them: nearest neighbour.
+  sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   if (!chosen || !*chosen) {
     const std::string drivers = DisplayDrivers(sdl);
@@ -118,20 +145,35 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, Sig
   }
   // From here on the host owns SDL and quits it when it goes.
   std::unique_ptr<WindowHost> host(new WindowHost(settings, signals, std::move(loaded)));
-  int scale = settings.scale.value_or(1);
-  if (!settings.scale) {
-    SDL_Rect usable;
-    if (sdl.GetDisplayUsableBounds(0, &usable) == 0) scale = DefaultScale(usable.w, usable.h);
-  }
-  const PictureRect size = WindowSize(scale);
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  // Sized in points at first; on a HiDPI display the window's pixels tell how
+  // many there are per point, and the default size is found again with that
+  // before the window is shown.
+  SDL_Rect usable;
+  const bool know_usable = !settings.scale && sdl.GetDisplayUsableBounds(0, &usable) == 0;
+  PictureRect size = WindowSize(settings.scale.value_or(1));
+  if (know_usable) size = DefaultWindowSize(usable.w, usable.h, 1.0);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  host->window_ = sdl.CreateWindow(settings.program.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
+  const std::string& title = settings.title.empty() ? settings.program : settings.title;
+  host->window_ = sdl.CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   size.w, size.h, flags);
   if (!host->window_) {
     error = sdl.GetError();
     return nullptr;
   }
+  if (know_usable) {
+    const PictureRect points = host->Size();
+    const PictureRect pixels = host->SizeInPixels();
+    if (points.w > 0 && pixels.w != points.w) {
+      const PictureRect hidpi =
+          DefaultWindowSize(usable.w, usable.h, double(pixels.w) / double(points.w));
+      if (!(hidpi == size)) {
+        sdl.SetWindowSize(host->window_, hidpi.w, hidpi.h);
+        sdl.SetWindowPosition(host->window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      }
+    }
+  }
+  sdl.ShowWindow(host->window_);
   // Keys come from key events; no text input (and no input method) is needed.
   sdl.StopTextInput();
   return host;
@@ -141,6 +183,30 @@ WindowHost::~WindowHost() {
   if (shadow_) sdl_->FreeSurface(shadow_);
   if (window_) sdl_->DestroyWindow(window_);
   sdl_->Quit();
+}
+
+std::string WindowHost::Title() const {
+  return sdl_->GetWindowTitle(window_);
+}
+
+PictureRect WindowHost::Size() const {
+  PictureRect r;
+  sdl_->GetWindowSize(window_, &r.w, &r.h);
+  return r;
+}
+
+PictureRect WindowHost::SizeInPixels() const {
+  if (!sdl_->GetWindowSizeInPixels) return Size();
+  PictureRect r;
+  sdl_->GetWindowSizeInPixels(window_, &r.w, &r.h);
+  return r;
+}
+
+void WindowHost::FollowWallClock(pc::Machine& m) {
+  if (!settings_.follow_wall_clock) return;
+  // Outside the DOS years the DOS clock runs on from where it is.
+  RebaseDosClock(m.config, m.clock.Now(),
+                 settings_.wall_clock ? settings_.wall_clock() : LocalWallTime());
 }
 
 void WindowHost::AddKey(pc::Nanos at, HostKey key) {
@@ -166,8 +232,8 @@ void WindowHost::Deliver(pc::Machine& m, HostKey key) {
 void WindowHost::Snapshot(const pc::Machine& m, const std::string& path) {
   std::string error;
   if (!SaveScreenshot(m, path, error)) {
-    std::fprintf(stderr, "%s: cannot write screenshot '%s': %s\n", settings_.program.c_str(),
-                 path.c_str(), error.c_str());
+    std::fprintf(stderr, "%s: cannot write screenshot %s: %s\n", settings_.program.c_str(),
+                 Quoted(path).c_str(), error.c_str());
   }
 }
 
@@ -284,14 +350,27 @@ void WindowHost::WaitForEvents(pc::Machine& m, pc::Nanos wake) {
   const pc::Nanos remaining = std::min(wake - now, kMaxSleep);
   if (remaining >= 2 * pc::kNanosPerMilli) {
     // Whole milliseconds, one short, so the rest is slept precisely below.
+    const int ms = int(remaining / pc::kNanosPerMilli) - 1;
     SDL_Event e;
-    if (sdl_->WaitEventTimeout(&e, int(remaining / pc::kNanosPerMilli) - 1) == 1) HandleEvent(m, e);
+    if (sdl_->WaitEventTimeout(&e, ms) == 1) {
+      HandleEvent(m, e);
+    } else {
+      // That much time has passed on a real clock; a virtual one is moved on.
+      m.clock.SleepUntil(now + pc::Nanos(ms) * pc::kNanosPerMilli);
+    }
   } else {
     m.clock.SleepUntil(now + remaining);
   }
 }
 
 void WindowHost::Idle(pc::Machine& m, pc::Nanos until, bool wake_on_key) {
+  IdleUntil(m, until, wake_on_key);
+  // The program reads the DOS time after the wait: it shows the wall clock
+  // as it is now.
+  FollowWallClock(m);
+}
+
+void WindowHost::IdleUntil(pc::Machine& m, pc::Nanos until, bool wake_on_key) {
   const uint64_t presses = m.keyboard.presses();
   for (;;) {
     SDL_Event e;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,13 @@ TEST(HostMain, DateAndTime) {
             1);
 }
 
+TEST(HostMain, HeadlessDosTimeRunsOnTheVirtualClock) {
+  // From the host's time at the start, then on the virtual clock alone.
+  EXPECT_EQ(RunHost(Info(host_test::ElapsedTimeProgram), {"--headless"}).exit_code, 0);
+  EXPECT_EQ(
+      RunHost(Info(host_test::ElapsedTimeProgram), {"--headless", "--time=23:59:50"}).exit_code, 0);
+}
+
 TEST(HostMain, StartupMode) {
   for (int mode : {0, 1, 2, 3, 7, 18, 19}) {
     EXPECT_EQ(RunHost(Info(host_test::StartupModeProgram),
@@ -193,7 +201,9 @@ TEST(HostMain, HelpListsEverything) {
                            "ARG  anything",
                            "Alt+Enter",
                            "PrintScreen",
-                           "probe-0001.png"}) {
+                           "probe-0001.png",
+                           "follow the host's",
+                           "its final text screen stays in the terminal"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   }
 }
@@ -235,12 +245,15 @@ TEST(HostMain, UnwritableOutputFilesStartNothing) {
       {"--screenshot=10:/nonexistent-folder/a.png", "'/nonexistent-folder/a.png'"},
       {"--dump-screen=/nonexistent-folder/d.bin", "'/nonexistent-folder/d.bin'"},
       {"--dump-screen=" + dir.Path(""), "folder"},
+      // Still one line with a line break in the name.
+      {"--screenshot=10:/nonexistent-folder/a\nb.png", "'/nonexistent-folder/a\\nb.png'"},
   };
   for (const Case& c : cases) {
     const auto r = RunHost(Info(host_test::TerminatedProgram), {"--headless", c.option});
     EXPECT_EQ(r.exit_code, 2) << c.option;
     EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Try 'probe --help'."), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
   }
 }
 

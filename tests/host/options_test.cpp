@@ -244,6 +244,15 @@ TEST(Options, BadOptionsAndValues) {
   }
 }
 
+TEST(Options, ControlCharactersInAMessageAreSpelledOut) {
+  EXPECT_EQ(ParseOptions({"--bo\ngus"}).error, "unknown option '--bo\\ngus'");
+  EXPECT_EQ(ParseOptions({"--date=1995-03-05\r"}).error,
+            "invalid value '1995-03-05\\r' for option '--date': expected YYYY-MM-DD, a date "
+            "from 1980-01-01 to 2099-12-31");
+  const host::ParseResult r = ParseOptions({std::string("--key=1:\t\x1B\x7F\xC3\xA4")});
+  EXPECT_NE(r.error.find("'1:\\t\\x1B\\x7F\xC3\xA4'"), std::string::npos) << r.error;
+}
+
 TEST(Options, CommandTailLongerThanDosAllowsIsRefused) {
   EXPECT_TRUE(ParseOptions({std::string(126, 'x')}).ok());
   EXPECT_FALSE(ParseOptions({std::string(127, 'x')}).ok());

@@ -95,6 +95,19 @@ void DateProgram(pc::Machine& m) {
   pc::Exit(ok ? 0 : 1);
 }
 
+void ElapsedTimeProgram(pc::Machine& m) {
+  const auto hundredths = [&m] {
+    pc::Registers r;
+    r.ax = 0x2C00;
+    pc::Int21(m, r);
+    return ((r.ch() * 60 + r.cl()) * 60 + r.dh()) * 100 + r.dl();
+  };
+  const int before = hundredths();
+  m.WaitMilliseconds(12'340);
+  const int after = hundredths();
+  pc::Exit((after - before + 8'640'000) % 8'640'000 == 1234 ? 0 : 1);
+}
+
 void StartupModeProgram(pc::Machine& m) {
   pc::Exit(m.vga.display().number);
 }

@@ -78,4 +78,7 @@ namespace host_test {
 void DateProgram(pc::Machine& m);
 // Ends with the number of the video mode it starts in.
 void StartupModeProgram(pc::Machine& m);
+// Reads the DOS time, waits 12.34 s in one wait and reads it again: ends with
+// 0 when it moved on by exactly that, else 1.
+void ElapsedTimeProgram(pc::Machine& m);
 }  // namespace host_test

@@ -1,0 +1,74 @@
+#include "platform/host/wall_clock.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+
+namespace host {
+namespace {
+
+constexpr pc::Nanos kNanosPerSecond = 1'000'000'000;
+constexpr pc::Nanos kNanosPerDay = 86'400 * kNanosPerSecond;
+constexpr pc::Nanos kNanosPerHundredth = 10'000'000;
+
+// The date `days` days after `d` (before it when negative).
+pc::DosDate ShiftDays(const pc::DosDate& d, int64_t days) {
+  std::tm t{};
+  t.tm_year = d.year - 1900;
+  t.tm_mon = d.month - 1;
+  t.tm_mday = int(d.day + days);
+  t.tm_hour = 12;
+  const std::time_t at = timegm(&t);
+  std::tm out{};
+  gmtime_r(&at, &out);
+  return pc::DosDate{uint16_t(out.tm_year + 1900), uint8_t(out.tm_mon + 1), uint8_t(out.tm_mday),
+                     uint8_t(out.tm_wday)};
+}
+
+}  // namespace
+
+WallTime LocalWallTime() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  WallTime wall;
+  wall.date = pc::DosDate{uint16_t(local.tm_year + 1900), uint8_t(local.tm_mon + 1),
+                          uint8_t(local.tm_mday), uint8_t(local.tm_wday)};
+  // A leap second is held at :59.
+  const pc::Nanos seconds = (pc::Nanos(local.tm_hour) * 60 + pc::Nanos(local.tm_min)) * 60 +
+                            pc::Nanos(std::min(local.tm_sec, 59));
+  wall.since_midnight = seconds * kNanosPerSecond + pc::Nanos(now.tv_nsec);
+  return wall;
+}
+
+bool IsDosYear(int year) {
+  return year >= 1980 && year <= 2099;
+}
+
+bool RebaseDosClock(pc::MachineConfig& config, pc::Nanos now, const WallTime& wall) {
+  if (!IsDosYear(wall.date.year)) return false;
+  // The DOS clock reads power-on time of day + now, counted from the power-on
+  // date: find the time of day at power-on, and how many days before the
+  // wall's date that was.
+  int64_t at_power_on = int64_t(std::min(wall.since_midnight, kNanosPerDay - 1)) - int64_t(now);
+  int64_t days_before = 0;
+  if (at_power_on < 0) {
+    days_before = (-at_power_on + int64_t(kNanosPerDay) - 1) / int64_t(kNanosPerDay);
+    at_power_on += days_before * int64_t(kNanosPerDay);
+  }
+  // The DOS time holds hundredths: round up, so that it never lags the wall.
+  pc::Nanos start =
+      (pc::Nanos(at_power_on) + kNanosPerHundredth - 1) / kNanosPerHundredth * kNanosPerHundredth;
+  if (start >= kNanosPerDay) {
+    start -= kNanosPerDay;
+    --days_before;
+  }
+  const uint64_t hundredths = start / kNanosPerHundredth;
+  config.date = ShiftDays(wall.date, -days_before);
+  config.time = pc::DosTime{uint8_t(hundredths / 360'000), uint8_t(hundredths / 6000 % 60),
+                            uint8_t(hundredths / 100 % 60), uint8_t(hundredths % 100)};
+  return true;
+}
+
+}  // namespace host

@@ -1,0 +1,261 @@
+// The host's wall clock jumping while tika runs in a window (under Xvfb):
+// the DOS time follows the wall clock, while the pacing (fades, the main
+// loop's waits) follows the monotonic clock and is not disturbed.
+//
+// The wall clock is faked for the real binary by a small preloaded library
+// that the test compiles with the system's C compiler: CLOCK_REALTIME (and
+// time(), gettimeofday()) reads a fixed start plus the monotonic time since
+// the process began, plus two jumps from set moments on. Skipped without Xvfb
+// or a C compiler.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/pc/fonts.h"
+#include "tests/faults/process.h"
+
+namespace {
+
+using faults::kTika;
+using faults::ProcessResult;
+using faults::ProcessSpec;
+using faults::RunProcess;
+
+constexpr const char* kShimSource = R"(
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <sys/time.h>
+#include <time.h>
+
+static int (*real_clock_gettime)(clockid_t, struct timespec*);
+static long long start_ns = -1, base_ns, jump_after_ns, jump_ns, jump2_after_ns, jump2_ns;
+
+static long long Env(const char* name) {
+  const char* v = getenv(name);
+  return v ? atoll(v) : 0;
+}
+
+static long long Monotonic(void) {
+  struct timespec ts;
+  real_clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+static long long FakeRealtime(void) {
+  if (!real_clock_gettime)
+    real_clock_gettime = (int (*)(clockid_t, struct timespec*))dlsym(RTLD_NEXT, "clock_gettime");
+  if (start_ns < 0) {
+    start_ns = Monotonic();
+    base_ns = Env("TU_FAKE_WALL_START_S") * 1000000000LL;
+    jump_after_ns = Env("TU_FAKE_WALL_JUMP_AFTER_MS") * 1000000LL;
+    jump_ns = Env("TU_FAKE_WALL_JUMP_S") * 1000000000LL;
+    jump2_after_ns = Env("TU_FAKE_WALL_JUMP2_AFTER_MS") * 1000000LL;
+    jump2_ns = Env("TU_FAKE_WALL_JUMP2_S") * 1000000000LL;
+  }
+  const long long elapsed = Monotonic() - start_ns;
+  return base_ns + elapsed + (elapsed >= jump_after_ns ? jump_ns : 0) +
+         (elapsed >= jump2_after_ns ? jump2_ns : 0);
+}
+
+int clock_gettime(clockid_t id, struct timespec* ts) {
+  if (!real_clock_gettime)
+    real_clock_gettime = (int (*)(clockid_t, struct timespec*))dlsym(RTLD_NEXT, "clock_gettime");
+  if (id != CLOCK_REALTIME && id != CLOCK_REALTIME_COARSE) return real_clock_gettime(id, ts);
+  const long long t = FakeRealtime();
+  ts->tv_sec = t / 1000000000LL;
+  ts->tv_nsec = t % 1000000000LL;
+  return 0;
+}
+
+time_t time(time_t* out) {
+  const time_t t = (time_t)(FakeRealtime() / 1000000000LL);
+  if (out) *out = t;
+  return t;
+}
+
+int gettimeofday(struct timeval* tv, void* tz) {
+  (void)tz;
+  const long long t = FakeRealtime();
+  tv->tv_sec = t / 1000000000LL;
+  tv->tv_usec = (t % 1000000000LL) / 1000;
+  return 0;
+}
+)";
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  for (;;) {
+    const size_t end = dirs.find(':', start);
+    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+    if (end == std::string::npos) return std::nullopt;
+    start = end + 1;
+  }
+}
+
+// An RGB picture read from a PNG file.
+struct Rgb {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  bool Dark(int x, int y) const {
+    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 3];
+    return p[0] < 32 && p[1] < 32 && p[2] < 32;
+  }
+};
+
+std::optional<Rgb> ReadPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  Rgb rgb;
+  rgb.width = int(image.width);
+  rgb.height = int(image.height);
+  rgb.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.pixels.data(), 0, nullptr)) return std::nullopt;
+  return rgb;
+}
+
+// The five glyphs of the clock at (589, 16): ink where the 8x8 font has a
+// set bit, the panel's face elsewhere.
+bool ClockShows(const Rgb& s, const std::string& text, std::string& why) {
+  if (s.width != 640 || s.height != 480) {
+    why = "the screenshot is " + std::to_string(s.width) + "x" + std::to_string(s.height);
+    return false;
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    for (int row = 0; row < 8; ++row) {
+      const uint8_t bits = pc::kFont8x8[size_t(uint8_t(text[i])) * 8 + size_t(row)];
+      for (int col = 0; col < 8; ++col) {
+        const int x = 589 + int(i) * 8 + col, y = 16 + row;
+        if (s.Dark(x, y) != (((bits << col) & 0x80) != 0)) {
+          why = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") differs from '" +
+                text + "'";
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+class ClockJump : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb_ = FindOnPath("Xvfb");
+    const auto cc = FindOnPath("cc");
+    if (!xvfb_) GTEST_SKIP() << "Xvfb is not installed";
+    if (!cc) GTEST_SKIP() << "no C compiler to build the wall-clock shim";
+    dir_ = ::testing::TempDir() + "tu_clock_jump_" + std::to_string(getpid());
+    mkdir(dir_.c_str(), 0700);
+    const std::string source = dir_ + "/shim.c";
+    shim_ = dir_ + "/libfakewall.so";
+    std::FILE* f = std::fopen(source.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs(kShimSource, f);
+    std::fclose(f);
+    const std::string command = *cc + " -shared -fPIC -O1 -o " + shim_ + " " + source + " -ldl";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(StartXvfb());
+  }
+  void TearDown() override {
+    if (xvfb_pid_ > 0) {
+      kill(xvfb_pid_, SIGTERM);
+      waitpid(xvfb_pid_, nullptr, 0);
+    }
+    if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
+  }
+
+  bool StartXvfb() {
+    for (int n = 240; n < 340; ++n) {
+      const std::string number = std::to_string(n);
+      const std::string socket = std::string("/tmp/.X11-unix/X").append(number);
+      if (Exists(socket) || Exists(std::string("/tmp/.X").append(number).append("-lock"))) continue;
+      display_ = std::string(":").append(number);
+      xvfb_pid_ = fork();
+      if (xvfb_pid_ == 0) {
+        execl(xvfb_->c_str(), xvfb_->c_str(), display_.c_str(), "-screen", "0", "1600x1200x24",
+              "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      for (int i = 0; i < 500; ++i) {
+        if (Exists(socket)) return true;
+        if (waitpid(xvfb_pid_, nullptr, WNOHANG) == xvfb_pid_) break;
+        usleep(10'000);
+      }
+      kill(xvfb_pid_, SIGTERM);
+      waitpid(xvfb_pid_, nullptr, 0);
+      xvfb_pid_ = -1;
+    }
+    return false;
+  }
+
+  // tika in a window on a wall clock that starts at 2001-07-14 10:20:00 UTC,
+  // jumps by 2 h 17 min at 3.3 s and back by 3 h 22 min at 5.0 s (both on the
+  // process's monotonic time); screenshots at 2.7, 4.3 and 5.8 s of the
+  // machine's clock, whose 0 is a little after the process start (the times
+  // leave room for up to 0.7 s between the two). A whole
+  // number of hours would leave the minute, and so the panel, as it is.
+  ProcessResult Run() {
+    ProcessSpec spec;
+    for (int i = 0; i < 3; ++i) shots_.push_back(dir_ + "/shot" + std::to_string(i) + ".png");
+    spec.args = {kTika, "--scale=1", "--screenshot=2700:" + shots_[0],
+                 "--screenshot=4300:" + shots_[1], "--screenshot=5800:" + shots_[2],
+                 "--key=5900:Enter", "1996"};
+    spec.env = {"DISPLAY=" + display_,
+                "LD_PRELOAD=" + shim_,
+                "TZ=UTC",
+                "TU_FAKE_WALL_START_S=995106000",  // 2001-07-14 10:20:00 UTC
+                "TU_FAKE_WALL_JUMP_AFTER_MS=3300",
+                "TU_FAKE_WALL_JUMP_S=" + std::to_string(2 * 3600 + 17 * 60),
+                "TU_FAKE_WALL_JUMP2_AFTER_MS=5000",
+                "TU_FAKE_WALL_JUMP2_S=" + std::to_string(-(3 * 3600 + 22 * 60)),
+                // A preloaded library ahead of the sanitizer runtime is fine here.
+                "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+    spec.hang_guard_ms = 60'000;
+    return RunProcess(spec);
+  }
+
+  void ExpectClock(size_t shot, const std::string& text) {
+    const auto png = ReadPng(shots_.at(shot));
+    ASSERT_TRUE(png) << "no screenshot " << shot;
+    std::string why;
+    EXPECT_TRUE(ClockShows(*png, text, why)) << "screenshot " << shot << ": " << why;
+  }
+
+  std::optional<std::string> xvfb_;
+  std::string display_, dir_, shim_;
+  std::vector<std::string> shots_;
+  pid_t xvfb_pid_ = -1;
+};
+
+// The DOS time follows each jump at the next pass; the waits do not: a wait
+// paced by the wall clock would end at once after the jump forward and last
+// hours after the jump back, while the run ends at its scripted key.
+TEST_F(ClockJump, DosTimeFollowsTheWallClockPacingDoesNot) {
+  const ProcessResult r = Run();
+  ASSERT_FALSE(r.hung) << "tika did not end: a wait followed the wall clock";
+  EXPECT_TRUE(r.exited && r.exit_code == 0) << "exit " << r.exit_code << "; " << r.err;
+  ExpectClock(0, "10:20");
+  ExpectClock(1, "12:37");
+  ExpectClock(2, " 9:15");
+}
+
+}  // namespace

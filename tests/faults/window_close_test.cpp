@@ -1,0 +1,248 @@
+// Closing the window ends the program at once with exit code 255, and SIGTERM
+// ends a windowed program at once too. Needs Xvfb (skipped without it); the
+// window is closed as a window manager closes it, with a WM_DELETE_WINDOW
+// message. libX11 is loaded at run time, so the test needs no X11 at build
+// time beyond its header.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "tests/faults/process.h"
+
+// Last: Xlib defines macros such as None, True and Success.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+using faults::kTika;
+using faults::kUmzug;
+using faults::ProcessResult;
+using faults::ProcessSpec;
+using faults::RunProcess;
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    const size_t end = dirs.find(':', start);
+    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+// The few Xlib calls needed, looked up at run time.
+struct Xlib {
+  void* handle = nullptr;
+  decltype(&XOpenDisplay) OpenDisplay = nullptr;
+  decltype(&XCloseDisplay) CloseDisplay = nullptr;
+  decltype(&XInternAtom) InternAtom = nullptr;
+  decltype(&XQueryTree) QueryTree = nullptr;
+  decltype(&XGetWindowProperty) GetWindowProperty = nullptr;
+  decltype(&XSendEvent) SendEvent = nullptr;
+  decltype(&XFlush) Flush = nullptr;
+  decltype(&XFree) Free = nullptr;
+
+  bool Load() {
+    handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return false;
+    auto get = [this](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+      return fn != nullptr;
+    };
+    return get(OpenDisplay, "XOpenDisplay") && get(CloseDisplay, "XCloseDisplay") &&
+           get(InternAtom, "XInternAtom") && get(QueryTree, "XQueryTree") &&
+           get(GetWindowProperty, "XGetWindowProperty") && get(SendEvent, "XSendEvent") &&
+           get(Flush, "XFlush") && get(Free, "XFree");
+  }
+  ~Xlib() {
+    if (handle) dlclose(handle);
+  }
+};
+
+// An X server of the test's own on a free display.
+class XvfbServer {
+ public:
+  bool Start(const std::string& xvfb) {
+    for (int n = 140; n < 240; ++n) {
+      std::string display = ":";
+      display += std::to_string(n);
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (Exists(socket) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      pid_ = fork();
+      if (pid_ == 0) {
+        execl(xvfb.c_str(), xvfb.c_str(), display.c_str(), "-screen", "0", "1600x1200x24",
+              "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      for (int i = 0; i < 500; ++i) {
+        if (Exists(socket)) {
+          display_ = display;
+          return true;
+        }
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // another server took it
+        usleep(10'000);
+      }
+      Stop();
+    }
+    return false;
+  }
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+  ~XvfbServer() { Stop(); }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The top-level window whose _NET_WM_PID is `pid`, or 0.
+Window FindWindowOf(Xlib& x, Display* d, pid_t pid) {
+  const Atom net_wm_pid = x.InternAtom(d, "_NET_WM_PID", True);
+  if (net_wm_pid == None) return 0;
+  Window root_return, parent_return, *children = nullptr;
+  unsigned int count = 0;
+  if (!x.QueryTree(d, DefaultRootWindow(d), &root_return, &parent_return, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    if (x.GetWindowProperty(d, children[i], net_wm_pid, 0, 1, False, XA_CARDINAL, &type, &format,
+                            &items, &after, &data) == Success &&
+        data && items == 1 && format == 32) {
+      if (pid_t(*reinterpret_cast<unsigned long*>(data)) == pid) found = children[i];
+    }
+    if (data) x.Free(data);
+  }
+  if (children) x.Free(children);
+  return found;
+}
+
+void SendDeleteWindow(Xlib& x, Display* d, Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = x.InternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(x.InternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  x.SendEvent(d, w, False, NoEventMask, &e);
+  x.Flush(d);
+}
+
+class WindowFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto xvfb = FindOnPath("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
+    if (!x_.Load()) GTEST_SKIP() << "libX11.so.6 cannot be loaded";
+    ASSERT_TRUE(server_.Start(*xvfb)) << "Xvfb did not start";
+    // Under LeakSanitizer: the system's D-Bus library, which SDL starts,
+    // keeps a buffer to the end; that is not ours to report.
+    suppressions_ = ::testing::TempDir() + "tu_faults_lsan_" + std::to_string(getpid()) + ".supp";
+    if (std::FILE* f = std::fopen(suppressions_.c_str(), "w")) {
+      std::fputs("leak:libdbus-1.so\n", f);
+      std::fclose(f);
+    }
+  }
+  void TearDown() override {
+    if (!suppressions_.empty()) std::remove(suppressions_.c_str());
+  }
+
+  // Runs the program in a window; once its window is there, `act` is called
+  // with the display, the window and the pid (once).
+  ProcessResult RunWindowed(const std::string& binary,
+                            const std::function<void(Display*, Window, pid_t)>& act,
+                            bool& window_seen) {
+    ProcessSpec spec;
+    // A key long after the test: a program that is still running then did
+    // not end at once.
+    spec.args = {binary, "--key=60000:Enter", "--scale=1"};
+    spec.env = {"DISPLAY=" + server_.display(), "LSAN_OPTIONS=suppressions=" + suppressions_};
+    spec.hang_guard_ms = 30'000;
+    Display* d = nullptr;
+    spec.while_running = [&](pid_t pid) {
+      if (!d) d = x_.OpenDisplay(server_.display().c_str());
+      if (!d) return false;
+      const Window w = FindWindowOf(x_, d, pid);
+      if (!w) return false;
+      window_seen = true;
+      act(d, w, pid);
+      return true;
+    };
+    ProcessResult r = RunProcess(spec);
+    if (d) x_.CloseDisplay(d);
+    return r;
+  }
+
+  Xlib x_;
+  XvfbServer server_;
+  std::string suppressions_;
+};
+
+TEST_F(WindowFaults, ClosingTheWindowEndsTheProgramWith255) {
+  for (const std::string& binary : {kTika, kUmzug}) {
+    bool seen = false;
+    const ProcessResult r = RunWindowed(
+        binary, [&](Display* d, Window w, pid_t) { SendDeleteWindow(x_, d, w); }, seen);
+    ASSERT_TRUE(seen) << binary << ": no window appeared; stderr: " << r.err;
+    ASSERT_FALSE(r.hung) << binary << " did not end when its window was closed";
+    EXPECT_TRUE(r.exited && r.exit_code == 255) << binary << ": exit " << r.exit_code << ", signal "
+                                                << r.term_signal << "; stderr: " << r.err;
+  }
+}
+
+TEST_F(WindowFaults, SigtermEndsAWindowedProgramAtOnce) {
+  for (const std::string& binary : {kTika, kUmzug}) {
+    bool seen = false;
+    const ProcessResult r = RunWindowed(
+        binary, [](Display*, Window, pid_t pid) { kill(pid, SIGTERM); }, seen);
+    ASSERT_TRUE(seen) << binary << ": no window appeared; stderr: " << r.err;
+    ASSERT_FALSE(r.hung);
+    EXPECT_TRUE(r.exited && r.exit_code == 128 + SIGTERM) << binary << ": exit " << r.exit_code;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+TEST_F(WindowFaults, SigintIsCtrlBreakInAWindowToo) {
+  for (const std::string& binary : {kTika, kUmzug}) {
+    bool seen = false;
+    const ProcessResult r = RunWindowed(
+        binary, [](Display*, Window, pid_t pid) { kill(pid, SIGINT); }, seen);
+    ASSERT_TRUE(seen) << binary;
+    ASSERT_FALSE(r.hung);
+    EXPECT_TRUE(r.exited && r.exit_code == 255) << binary << ": exit " << r.exit_code;
+    EXPECT_EQ(r.out.substr(0, 2), "^C") << r.out;
+  }
+}
+
+}  // namespace
