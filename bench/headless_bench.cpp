@@ -170,9 +170,11 @@ Fit LinearFit(const std::vector<TableReporter::Row>& rows) {
   }
   f.slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
   f.intercept = (sy - f.slope * sx) / n;
+  // How far the runs of whole minutes or seconds lie off the line (the run
+  // with the key at 0 is too short to say anything in per cent).
   for (const auto& r : rows) {
     const double predicted = f.intercept + f.slope * r.count;
-    if (r.wall_ms > 0) f.worst = std::max(f.worst, std::abs(r.wall_ms - predicted) / r.wall_ms);
+    if (r.virtual_s > 0) f.worst = std::max(f.worst, std::abs(r.wall_ms - predicted) / r.wall_ms);
   }
   return f;
 }
@@ -196,7 +198,7 @@ void PrintTable(const TableReporter& reporter) {
                   virtual_time.c_str(), r.count, r.wall_ms, per.c_str(), target);
     }
   }
-  std::printf("\n| program | fixed part (start-up, fades, closing screen) | cost per pass / frame | worst deviation from the line |\n");
+  std::printf("\n| program | fixed part (start-up, fades, closing screen) | cost per pass / frame | worst deviation of a timed run from the line |\n");
   std::printf("|---|---|---|---|\n");
   for (const char* program : {"Tika", "Umzug"}) {
     std::vector<TableReporter::Row> points = by_family[std::string("BM_") + program + "StartAndEnd"];

@@ -1,14 +1,16 @@
 /* Preloaded into a windowed tika or umzug by bench_window: writes the
  * monotonic time of every presented frame (SDL_RenderPresent, or
  * SDL_UpdateWindowSurface(Rects) for a host that draws into the window
- * surface) to the file named by TU_PRESENT_LOG, with the renderer's name.
- * The first frames are flushed at once, so that they survive a kill. The
- * process is not changed otherwise. */
+ * surface) to the file named by TU_PRESENT_LOG. A host that loads SDL with
+ * dlopen is served through dlsym, which hands it the timed versions. The
+ * first frames are flushed at once, so that they survive a kill. The process
+ * is not changed otherwise. */
 #define _GNU_SOURCE
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 static FILE* log_file;
@@ -65,6 +67,52 @@ int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int 
   const int result = real(window, rects, n);
   if (!in_render_present) Record("window-surface");
   return result;
+}
+
+/* A host that loads SDL with dlopen reaches these through dlsym on SDL's
+ * handle, past the preloaded definitions: hand it the ones above instead. */
+static void* (*real_dlsym)(void*, const char*);
+static void (*sdl_render_present)(SDL_Renderer*);
+static int (*sdl_update_surface)(SDL_Window*);
+static int (*sdl_update_surface_rects)(SDL_Window*, const SDL_Rect*, int);
+
+static void ProbeRenderPresent(SDL_Renderer* renderer) {
+  in_render_present = 1;
+  sdl_render_present(renderer);
+  in_render_present = 0;
+  Record("renderer");
+}
+static int ProbeUpdateSurface(SDL_Window* window) {
+  const int result = sdl_update_surface(window);
+  if (!in_render_present) Record("window-surface");
+  return result;
+}
+static int ProbeUpdateSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int n) {
+  const int result = sdl_update_surface_rects(window, rects, n);
+  if (!in_render_present) Record("window-surface");
+  return result;
+}
+
+void* dlsym(void* handle, const char* name) {
+  if (!real_dlsym) {
+    real_dlsym = (void* (*)(void*, const char*))dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.34");
+    if (!real_dlsym) real_dlsym = (void* (*)(void*, const char*))dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.2.5");
+  }
+  void* symbol = real_dlsym(handle, name);
+  if (!symbol || handle == RTLD_NEXT || handle == RTLD_DEFAULT) return symbol;
+  if (strcmp(name, "SDL_RenderPresent") == 0) {
+    sdl_render_present = (void (*)(SDL_Renderer*))symbol;
+    return (void*)ProbeRenderPresent;
+  }
+  if (strcmp(name, "SDL_UpdateWindowSurface") == 0) {
+    sdl_update_surface = (int (*)(SDL_Window*))symbol;
+    return (void*)ProbeUpdateSurface;
+  }
+  if (strcmp(name, "SDL_UpdateWindowSurfaceRects") == 0) {
+    sdl_update_surface_rects = (int (*)(SDL_Window*, const SDL_Rect*, int))symbol;
+    return (void*)ProbeUpdateSurfaceRects;
+  }
+  return symbol;
 }
 
 __attribute__((destructor)) static void CloseLog(void) {

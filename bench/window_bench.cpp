@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -329,7 +330,7 @@ int main(int argc, char** argv) {
     const bool ok = r.ok && r.exit_code == 0 && r.steady_cpu_fraction >= 0 &&
                     r.steady_cpu_fraction < target;
     all_ok = all_ok && ok;
-    std::printf("| %s, CPU per wall second over %.1f s (%d threads) | %.2f %% of one core | < %.0f %% | %s |\n",
+    std::printf("| %s, CPU per wall second over %.1f s (threads: %d) | %.2f %% of one core | < %.0f %% | %s |\n",
                 what, r.steady_seconds, r.threads, r.steady_cpu_fraction * 100, target * 100,
                 YesNo(ok));
   };
@@ -350,6 +351,40 @@ int main(int argc, char** argv) {
   };
   frames_row("tika window", tl, tw, tika_from, tika_to);
   frames_row("umzug window", ul, uw, umzug_from, umzug_to);
+
+  // The window host's own pacing, from the times of its presents: the
+  // calendar's fade-in is the longest run of presents one frame apart in the
+  // first 4 s; the marquee presents every frame in which the band changed.
+  {
+    size_t best_from = 0, best_len = 0;
+    const auto& p = tl.presents;
+    const long long limit = tw.spawn_ns + 4'000'000'000LL;
+    for (size_t i = 0; i < p.size() && p[i] < limit;) {
+      size_t j = i;
+      while (j + 1 < p.size() && p[j + 1] - p[j] < 25'000'000LL && p[j + 1] - p[j] > 10'000'000LL) ++j;
+      if (j - i + 1 > best_len) {
+        best_len = j - i + 1;
+        best_from = i;
+      }
+      i = j + 1;
+    }
+    if (best_len > 1) {
+      const double mean = double(p[best_from + best_len - 1] - p[best_from]) / double(best_len - 1) / 1e6;
+      std::printf("| tika window, calendar fade-in: %zu presents, mean interval | %.3f ms (mode 12h frame 16.683 ms) | one per frame | %s |\n",
+                  best_len, mean, YesNo(std::fabs(mean - 16.683) < 0.2));
+    }
+    std::vector<double> gaps;
+    const auto& q = ul.presents;
+    const long long a = uw.spawn_ns + (long long)(umzug_from * 1e9), b = uw.spawn_ns + (long long)(umzug_to * 1e9);
+    for (size_t i = 1; i < q.size(); ++i) {
+      if (q[i - 1] >= a && q[i] < b) gaps.push_back(double(q[i] - q[i - 1]) / 1e6);
+    }
+    if (!gaps.empty()) {
+      const double median = Median(gaps);
+      std::printf("| umzug window, marquee: median interval of presents | %.3f ms (frame 14.268 ms) | one per frame | %s |\n",
+                  median, YesNo(std::fabs(median - 14.268) < 0.5));
+    }
+  }
 
   auto rss_row = [&](const char* what, const RunResult& r, long target_kb) {
     const bool ok = r.ok && r.exit_code == 0 && r.max_rss_kb < target_kb;

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev console-data
-  xvfb xauth desktop-file-utils dpkg-dev groff-base man-db file ${TU_EXTRA_PACKAGES:-})
+  xvfb xauth desktop-file-utils dpkg-dev groff-base man-db file libbenchmark-dev clang-14
+  libclang-rt-14-dev ${TU_EXTRA_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -11,3 +11,6 @@ ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
 scripts/setup.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTU_SANITIZE=ON -DTU_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 600
+
+# A short run of each fuzzer (clang, libFuzzer, ASan and UBSan).
+fuzz/run.sh 10

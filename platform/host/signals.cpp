@@ -30,13 +30,15 @@ void Install(int sig, void (*handler)(int), struct sigaction* previous) {
 
 SignalWatch::SignalWatch() {
   interrupted = 0;
-  Install(SIGINT, OnInterrupt, &previous_int_);
+  Install(SIGINT, OnInterrupt, nullptr);
   Install(SIGTERM, OnTerminate, &previous_term_);
   Install(SIGHUP, OnTerminate, &previous_hup_);
 }
 
 SignalWatch::~SignalWatch() {
-  sigaction(SIGINT, &previous_int_, nullptr);
+  // The program has ended and its exit code stands: a Ctrl-C between here and
+  // the process's exit is ignored rather than turned into a kill by signal.
+  Install(SIGINT, SIG_IGN, nullptr);
   sigaction(SIGTERM, &previous_term_, nullptr);
   sigaction(SIGHUP, &previous_hup_, nullptr);
 }

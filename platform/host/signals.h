@@ -6,7 +6,8 @@
 
 namespace host {
 
-// Installs the handlers for its lifetime and restores the previous ones.
+// Installs the handlers for its lifetime; afterwards SIGTERM and SIGHUP get
+// their previous handlers back and SIGINT stays ignored.
 class SignalWatch {
  public:
   SignalWatch();
@@ -18,7 +19,6 @@ class SignalWatch {
   bool TakeInterrupt();
 
  private:
-  struct sigaction previous_int_ {};
   struct sigaction previous_term_ {};
   struct sigaction previous_hup_ {};
 };

@@ -3,7 +3,6 @@
 // screenshot or dump paths that cannot be written (reported before anything
 // runs).
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

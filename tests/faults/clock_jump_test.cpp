@@ -8,7 +8,6 @@
 // the process began, plus two jumps from set moments on. Skipped without Xvfb
 // or a C compiler.
 #include <gtest/gtest.h>
-
 #include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +21,7 @@
 
 #include "platform/pc/fonts.h"
 #include "tests/faults/process.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -92,22 +92,11 @@ int gettimeofday(struct timeval* tv, void* tz) {
 }
 )";
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
+// The executable `name` in PATH, or nothing.
 std::optional<std::string> FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  const std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  for (;;) {
-    const size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-    if (end == std::string::npos) return std::nullopt;
-    start = end + 1;
-  }
+  std::string found = testing_support::FindInPath(name);
+  if (found.empty()) return std::nullopt;
+  return found;
 }
 
 // An RGB picture read from a PNG file.
@@ -173,59 +162,37 @@ class ClockJump : public ::testing::Test {
     std::fclose(f);
     const std::string command = *cc + " -shared -fPIC -O1 -o " + shim_ + " " + source + " -ldl";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    ASSERT_TRUE(StartXvfb());
+    server_.emplace(*xvfb_, "1600x1200x24");
+    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+    display_ = server_->display();
   }
   void TearDown() override {
-    if (xvfb_pid_ > 0) {
-      kill(xvfb_pid_, SIGTERM);
-      waitpid(xvfb_pid_, nullptr, 0);
-    }
+    server_.reset();
     if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
   }
 
-  bool StartXvfb() {
-    for (int n = 240; n < 340; ++n) {
-      const std::string number = std::to_string(n);
-      const std::string socket = std::string("/tmp/.X11-unix/X").append(number);
-      if (Exists(socket) || Exists(std::string("/tmp/.X").append(number).append("-lock"))) continue;
-      display_ = std::string(":").append(number);
-      xvfb_pid_ = fork();
-      if (xvfb_pid_ == 0) {
-        execl(xvfb_->c_str(), xvfb_->c_str(), display_.c_str(), "-screen", "0", "1600x1200x24",
-              "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 500; ++i) {
-        if (Exists(socket)) return true;
-        if (waitpid(xvfb_pid_, nullptr, WNOHANG) == xvfb_pid_) break;
-        usleep(10'000);
-      }
-      kill(xvfb_pid_, SIGTERM);
-      waitpid(xvfb_pid_, nullptr, 0);
-      xvfb_pid_ = -1;
-    }
-    return false;
-  }
-
   // tika in a window on a wall clock that starts at 2001-07-14 10:20:00 UTC,
-  // jumps by 2 h 17 min at 3.3 s and back by 3 h 22 min at 5.0 s (both on the
-  // process's monotonic time); screenshots at 2.7, 4.3 and 5.8 s of the
-  // machine's clock, whose 0 is a little after the process start (the times
-  // leave room for up to 0.7 s between the two). A whole
+  // jumps by 2 h 17 min at 6.5 s and back by 3 h 22 min at 9.0 s (both on the
+  // process's monotonic time); screenshots at 5.5, 8.0 and 10.5 s of the
+  // machine's clock, whose 0 is a little after the process start. The times
+  // leave room for up to 1 s between the two, and for a main loop that starts
+  // as late as 5.5 s (a sanitizer build in a busy machine; 2.5 s otherwise). A whole
   // number of hours would leave the minute, and so the panel, as it is.
   ProcessResult Run() {
     ProcessSpec spec;
     for (int i = 0; i < 3; ++i) shots_.push_back(dir_ + "/shot" + std::to_string(i) + ".png");
-    spec.args = {kTika, "--scale=1", "--screenshot=2700:" + shots_[0],
-                 "--screenshot=4300:" + shots_[1], "--screenshot=5800:" + shots_[2],
-                 "--key=5900:Enter", "1996"};
-    spec.env = {"DISPLAY=" + display_,
-                "LD_PRELOAD=" + shim_,
-                "TZ=UTC",
+    spec.args = {kTika,
+                 "--scale=1",
+                 "--screenshot=5500:" + shots_[0],
+                 "--screenshot=8000:" + shots_[1],
+                 "--screenshot=10500:" + shots_[2],
+                 "--key=10600:Enter",
+                 "1996"};
+    spec.env = {"DISPLAY=" + display_, "LD_PRELOAD=" + shim_, "TZ=UTC",
                 "TU_FAKE_WALL_START_S=995106000",  // 2001-07-14 10:20:00 UTC
-                "TU_FAKE_WALL_JUMP_AFTER_MS=3300",
+                "TU_FAKE_WALL_JUMP_AFTER_MS=6500",
                 "TU_FAKE_WALL_JUMP_S=" + std::to_string(2 * 3600 + 17 * 60),
-                "TU_FAKE_WALL_JUMP2_AFTER_MS=5000",
+                "TU_FAKE_WALL_JUMP2_AFTER_MS=9000",
                 "TU_FAKE_WALL_JUMP2_S=" + std::to_string(-(3 * 3600 + 22 * 60)),
                 // A preloaded library ahead of the sanitizer runtime is fine here.
                 "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
@@ -243,7 +210,7 @@ class ClockJump : public ::testing::Test {
   std::optional<std::string> xvfb_;
   std::string display_, dir_, shim_;
   std::vector<std::string> shots_;
-  pid_t xvfb_pid_ = -1;
+  std::optional<testing_support::Xvfb> server_;
 };
 
 // The DOS time follows each jump at the next pass; the waits do not: a wait

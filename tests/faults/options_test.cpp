@@ -2,12 +2,13 @@
 // a missing value, a value on a flag, and unknown options: the parser gives
 // one line naming the option, and the real binaries print that line and the
 // usage hint on stderr, run nothing and end with exit code 2.
+#include "platform/host/options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/host/options.h"
 #include "tests/faults/process.h"
 
 namespace {
@@ -150,8 +151,8 @@ TEST_P(BadOption, BinariesReportItAndRunNothing) {
     const std::string program = binary == kTika ? "tika" : "umzug";
     EXPECT_TRUE(r.exited && r.exit_code == 2) << binary << ": exit code " << r.exit_code;
     EXPECT_TRUE(r.out.empty()) << "something ran: " << r.out;
-    const host::ParseResult parsed = host::ParseOptions(
-        std::vector<std::string>(args.begin() + 1, args.end()));
+    const host::ParseResult parsed =
+        host::ParseOptions(std::vector<std::string>(args.begin() + 1, args.end()));
     EXPECT_EQ(r.err, program + ": " + parsed.error + "\nTry '" + program + " --help'.\n");
     EXPECT_EQ(faults::LineCount(r.err), 2) << r.err;
   }
@@ -172,7 +173,8 @@ TEST(RepeatedOption, KeysAndScreenshotsAccumulateInOrder) {
 }
 
 TEST(RepeatedOption, FlagsMayBeRepeated) {
-  const host::ParseResult r = host::ParseOptions({"--headless", "--headless", "--fullscreen", "--fullscreen"});
+  const host::ParseResult r =
+      host::ParseOptions({"--headless", "--headless", "--fullscreen", "--fullscreen"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_TRUE(r.options.headless);
   EXPECT_TRUE(r.options.fullscreen);
@@ -180,14 +182,15 @@ TEST(RepeatedOption, FlagsMayBeRepeated) {
 
 // The largest values that are still accepted.
 TEST(OptionLimits, EdgesOfTheRanges) {
-  const host::ParseResult r = host::ParseOptions(
-      {"--date=2099-12-31", "--time=23:59:59", "--max-time=999999999999", "--scale=16",
-       "--key=999999999999:Ctrl-Break", "--startup-mode=259"});
+  const host::ParseResult r =
+      host::ParseOptions({"--date=2099-12-31", "--time=23:59:59", "--max-time=999999999999",
+                          "--scale=16", "--key=999999999999:Ctrl-Break", "--startup-mode=259"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.max_time_ms, 999'999'999'999u);
   EXPECT_EQ(r.options.scale, 16);
   EXPECT_TRUE(r.options.keys.at(0).key.ctrl_break);
-  const host::ParseResult low = host::ParseOptions({"--date=1980-01-01", "--time=0:00", "--max-time=1", "--scale=1"});
+  const host::ParseResult low =
+      host::ParseOptions({"--date=1980-01-01", "--time=0:00", "--max-time=1", "--scale=1"});
   ASSERT_TRUE(low.ok()) << low.error;
   EXPECT_EQ(low.options.date->day_of_week, 2);  // a Tuesday
 }

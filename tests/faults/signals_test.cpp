@@ -6,7 +6,6 @@
 //   - SIGTERM and SIGHUP end the program at once (exit code 128 + signal,
 //     nothing echoed) and leave the terminal's settings as they were.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <algorithm>
@@ -36,7 +35,8 @@ ProcessSpec Headless(const std::string& binary) {
 
 bool SameTerminalSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+         a.c_lflag == b.c_lflag &&
+         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
 }
 
 // The echo's first row: "^C" (the break handling writes it at the cursor,
@@ -52,7 +52,8 @@ TEST(Signals, SigintIsCtrlBreakForTika) {
   spec.signals = {{300, SIGINT}};
   const ProcessResult r = RunProcess(spec);
   ASSERT_FALSE(r.hung);
-  EXPECT_TRUE(r.exited && r.exit_code == 255) << "exit " << r.exit_code << ", signal " << r.term_signal;
+  EXPECT_TRUE(r.exited && r.exit_code == 255)
+      << "exit " << r.exit_code << ", signal " << r.term_signal;
   EXPECT_EQ(FirstEchoedRow(r.out), "^C") << r.out;
   EXPECT_TRUE(r.err.empty()) << r.err;
 }
@@ -62,7 +63,8 @@ TEST(Signals, SigintIsCtrlBreakForUmzug) {
   spec.signals = {{300, SIGINT}};
   const ProcessResult r = RunProcess(spec);
   ASSERT_FALSE(r.hung);
-  EXPECT_TRUE(r.exited && r.exit_code == 255) << "exit " << r.exit_code << ", signal " << r.term_signal;
+  EXPECT_TRUE(r.exited && r.exit_code == 255)
+      << "exit " << r.exit_code << ", signal " << r.term_signal;
   EXPECT_EQ(FirstEchoedRow(r.out), "^C") << r.out;
 }
 
@@ -72,9 +74,20 @@ TEST(Signals, ABurstOfSigints) {
   for (int i = 0; i < 10; ++i) spec.signals.push_back({300, SIGINT});
   const ProcessResult r = RunProcess(spec);
   ASSERT_FALSE(r.hung);
-  EXPECT_TRUE(r.exited && r.exit_code == 255) << "exit " << r.exit_code << ", signal " << r.term_signal
-                                              << "; stderr: " << r.err;
+  EXPECT_TRUE(r.exited && r.exit_code == 255)
+      << "exit " << r.exit_code << ", signal " << r.term_signal << "; stderr: " << r.err;
   EXPECT_EQ(FirstEchoedRow(r.out), "^C") << r.out;
+}
+
+// SIGINTs that keep coming while the program ends and the host hands back its
+// exit code: the late ones neither kill the process nor change the code.
+TEST(Signals, SigintsWhileTheProgramEnds) {
+  ProcessSpec spec = Headless(kTika);
+  for (int i = 0; i < 40; ++i) spec.signals.push_back({300 + i, SIGINT});
+  const ProcessResult r = RunProcess(spec);
+  ASSERT_FALSE(r.hung);
+  EXPECT_TRUE(r.exited && r.exit_code == 255)
+      << "exit " << r.exit_code << ", signal " << r.term_signal << "; stderr: " << r.err;
 }
 
 // Ctrl-C typed on the program's terminal.

@@ -3,9 +3,8 @@
 // window is closed as a window manager closes it, with a WM_DELETE_WINDOW
 // message. libX11 is loaded at run time, so the test needs no X11 at build
 // time beyond its header.
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "tests/faults/process.h"
+#include "tests/support/xvfb.h"
 
 // Last: Xlib defines macros such as None, True and Success.
 #include <X11/Xatom.h>
@@ -33,23 +33,11 @@ using faults::ProcessResult;
 using faults::ProcessSpec;
 using faults::RunProcess;
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
+// The executable `name` in PATH, or nothing.
 std::optional<std::string> FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    const size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return std::nullopt;
+  std::string found = testing_support::FindInPath(name);
+  if (found.empty()) return std::nullopt;
+  return found;
 }
 
 // The few Xlib calls needed, looked up at run time.
@@ -81,55 +69,14 @@ struct Xlib {
   }
 };
 
-// An X server of the test's own on a free display.
-class XvfbServer {
- public:
-  bool Start(const std::string& xvfb) {
-    for (int n = 140; n < 240; ++n) {
-      std::string display = ":";
-      display += std::to_string(n);
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (Exists(socket) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      pid_ = fork();
-      if (pid_ == 0) {
-        execl(xvfb.c_str(), xvfb.c_str(), display.c_str(), "-screen", "0", "1600x1200x24",
-              "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 500; ++i) {
-        if (Exists(socket)) {
-          display_ = display;
-          return true;
-        }
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // another server took it
-        usleep(10'000);
-      }
-      Stop();
-    }
-    return false;
-  }
-  void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  ~XvfbServer() { Stop(); }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 // The top-level window whose _NET_WM_PID is `pid`, or 0.
 Window FindWindowOf(Xlib& x, Display* d, pid_t pid) {
   const Atom net_wm_pid = x.InternAtom(d, "_NET_WM_PID", True);
   if (net_wm_pid == None) return 0;
   Window root_return, parent_return, *children = nullptr;
   unsigned int count = 0;
-  if (!x.QueryTree(d, DefaultRootWindow(d), &root_return, &parent_return, &children, &count)) return 0;
+  if (!x.QueryTree(d, DefaultRootWindow(d), &root_return, &parent_return, &children, &count))
+    return 0;
   Window found = 0;
   for (unsigned int i = 0; i < count && !found; ++i) {
     Atom type;
@@ -165,7 +112,8 @@ class WindowFaults : public ::testing::Test {
     const auto xvfb = FindOnPath("Xvfb");
     if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
     if (!x_.Load()) GTEST_SKIP() << "libX11.so.6 cannot be loaded";
-    ASSERT_TRUE(server_.Start(*xvfb)) << "Xvfb did not start";
+    server_.emplace(*xvfb, "1600x1200x24");
+    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
     // Under LeakSanitizer: the system's D-Bus library, which SDL starts,
     // keeps a buffer to the end; that is not ours to report.
     suppressions_ = ::testing::TempDir() + "tu_faults_lsan_" + std::to_string(getpid()) + ".supp";
@@ -187,11 +135,11 @@ class WindowFaults : public ::testing::Test {
     // A key long after the test: a program that is still running then did
     // not end at once.
     spec.args = {binary, "--key=60000:Enter", "--scale=1"};
-    spec.env = {"DISPLAY=" + server_.display(), "LSAN_OPTIONS=suppressions=" + suppressions_};
+    spec.env = {"DISPLAY=" + server_->display(), "LSAN_OPTIONS=suppressions=" + suppressions_};
     spec.hang_guard_ms = 30'000;
     Display* d = nullptr;
     spec.while_running = [&](pid_t pid) {
-      if (!d) d = x_.OpenDisplay(server_.display().c_str());
+      if (!d) d = x_.OpenDisplay(server_->display().c_str());
       if (!d) return false;
       const Window w = FindWindowOf(x_, d, pid);
       if (!w) return false;
@@ -205,7 +153,7 @@ class WindowFaults : public ::testing::Test {
   }
 
   Xlib x_;
-  XvfbServer server_;
+  std::optional<testing_support::Xvfb> server_;
   std::string suppressions_;
 };
 

@@ -12,7 +12,7 @@
 #include "platform/host/window.h"
 #include "platform/pc/bios.h"
 #include "platform/pc/registers.h"
-#include "xvfb.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ std::string WallNow(const FakeWall& wall) {
 class WindowClock : public testing::Test {
  protected:
   void Open(bool follow) {
-    xvfb_binary_ = host_test::FindInPath("Xvfb");
+    xvfb_binary_ = testing_support::FindInPath("Xvfb");
     if (xvfb_binary_.empty()) GTEST_SKIP() << "Xvfb is not installed";
     server_.emplace(xvfb_binary_);
     ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
@@ -177,8 +177,8 @@ class WindowClock : public testing::Test {
   }
 
   std::string xvfb_binary_;
-  std::optional<host_test::Xvfb> server_;
-  std::optional<host_test::ScopedDisplay> display_;
+  std::optional<testing_support::Xvfb> server_;
+  std::optional<testing_support::ScopedDisplay> display_;
   pc::VirtualClock clock_;
   FakeWall wall_;
   std::unique_ptr<host::WindowHost> window_;

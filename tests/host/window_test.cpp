@@ -20,7 +20,7 @@
 #include "platform/host/run.h"
 #include "platform/pc/fonts.h"
 #include "test_programs.h"
-#include "xvfb.h"
+#include "tests/support/xvfb.h"
 
 extern char** environ;
 
@@ -29,9 +29,9 @@ namespace {
 using host::PictureRect;
 
 #define TU_NEED_XVFB(server, ...)                                   \
-  const std::string xvfb_binary = host_test::FindInPath("Xvfb");    \
+  const std::string xvfb_binary = testing_support::FindInPath("Xvfb");    \
   if (xvfb_binary.empty()) GTEST_SKIP() << "Xvfb is not installed"; \
-  host_test::Xvfb server(xvfb_binary __VA_OPT__(, ) __VA_ARGS__);   \
+  testing_support::Xvfb server(xvfb_binary __VA_OPT__(, ) __VA_ARGS__);   \
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start"
 
 TEST(Window, ScreenshotUnderXvfb) {
@@ -77,7 +77,7 @@ TEST(Window, OpensTitledAndSizedForTheDisplay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
     TU_NEED_XVFB(server, c.screen);
-    host_test::ScopedDisplay on(server.display());
+    testing_support::ScopedDisplay on(server.display());
     host::WindowSettings settings;
     settings.program = "probe";
     settings.title = "tika 1996";
@@ -96,7 +96,7 @@ TEST(Window, OpensTitledAndSizedForTheDisplay) {
 
 TEST(Window, TitleIsTheProgramsNameWithoutOne) {
   TU_NEED_XVFB(server);
-  host_test::ScopedDisplay on(server.display());
+  testing_support::ScopedDisplay on(server.display());
   host::WindowSettings settings;
   settings.program = "umzug";
   std::string error;
@@ -172,7 +172,7 @@ std::string FirstWindowName(const std::string& binary, const std::vector<std::st
   std::string name;
   // Generous, for a loaded machine; a window appears within milliseconds.
   for (int tries = 0; tries < 3000 && name.empty(); ++tries) {
-    const std::vector<std::string> names = host_test::WindowNames(display);
+    const std::vector<std::string> names = testing_support::WindowNames(display);
     if (!names.empty()) {
       name = names.front();
       break;

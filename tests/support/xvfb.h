@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace host_test {
+namespace testing_support {
 
 // The executable `name` in PATH; empty when there is none.
 std::string FindInPath(const std::string& name);
@@ -48,4 +48,4 @@ class ScopedDisplay {
 // libX11; nothing when it cannot be loaded or the server reached.
 std::vector<std::string> WindowNames(const std::string& display);
 
-}  // namespace host_test
+}  // namespace testing_support

@@ -1,4 +1,4 @@
-#include "xvfb.h"
+#include "tests/support/xvfb.h"
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace host_test {
+namespace testing_support {
 
 std::string FindInPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -124,4 +124,4 @@ std::vector<std::string> WindowNames(const std::string& display) {
   return names;
 }
 
-}  // namespace host_test
+}  // namespace testing_support

@@ -1,0 +1,98 @@
+#!/bin/sh
+# Builds Release in build-bench and runs every benchmark, printing Markdown
+# for the README: the machine, headless run times, pacing on the real clock,
+# the real binaries in a window under Xvfb (CPU, memory, first frame) and a
+# longer fuzzing run when clang is there.
+#
+#   bench/run.sh [--quick] [--fuzz-seconds=N] [--no-fuzz] [--present-cost]
+#
+# --quick shortens the window measurement (5 s instead of 10) and the fuzzing
+# (20 s a fuzzer instead of 300). Exit code 1 when a figure misses its target.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-bench"
+window_seconds=10
+fuzz_seconds=300
+fuzz=yes
+present_cost=no
+for arg in "$@"; do
+  case "$arg" in
+    --quick) window_seconds=5; fuzz_seconds=20 ;;
+    --fuzz-seconds=*) fuzz_seconds=${arg#--fuzz-seconds=} ;;
+    --no-fuzz) fuzz=no ;;
+    --present-cost) present_cost=yes ;;
+    *) echo "usage: bench/run.sh [--quick] [--fuzz-seconds=N] [--no-fuzz] [--present-cost]" >&2; exit 2 ;;
+  esac
+done
+jobs=$(nproc)
+log="$build/bench-logs"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTU_BENCH=ON >/dev/null
+cmake --build "$build" -j"$jobs" --target bench_headless bench_pacing bench_window \
+  bench_headless_rss bench_present_cost tu_present_probe tika umzug >/dev/null
+mkdir -p "$log"
+
+cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
+echo "## Benchmarks"
+echo
+echo "Machine: $cpu, $jobs logical CPUs (nproc), $(uname -sr), $(date -u +%Y-%m-%d)."
+echo "Build: Release, $(c++ --version | head -n 1)."
+echo
+status=0
+
+# Headless, in-process: Google Benchmark with a Markdown summary at the end.
+if "$build/bench/bench_headless" --benchmark_color=false >"$log/headless.txt" 2>&1; then :; else status=1; fi
+sed -n '/^### /,$p' "$log/headless.txt"
+# The 10-minute figure against its target.
+ten=$(sed -n 's/^| tika | 600 s | [0-9]* | \([0-9.]*\) ms .*/\1/p' "$log/headless.txt")
+if [ -n "$ten" ] && awk "BEGIN { exit !($ten >= 50) }"; then status=1; fi
+
+# Pacing on the real clock.
+if "$build/bench/bench_pacing" >"$log/pacing.txt" 2>&1; then :; else status=1; fi
+cat "$log/pacing.txt"
+
+# The real binaries in a window.
+if command -v Xvfb >/dev/null 2>&1; then
+  if "$build/bench/bench_window" --seconds="$window_seconds" >"$log/window.txt" 2>&1; then :; else status=1; fi
+  cat "$log/window.txt"
+  if [ "$present_cost" = yes ]; then
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$build/bench/bench_present_cost" || true
+  fi
+else
+  echo "(Xvfb is not installed: no window figures.)"
+fi
+
+# Fuzzing, longer than the short run in the tests.
+if [ "$fuzz" = yes ] && command -v clang++-14 >/dev/null 2>&1; then
+  fbuild="$root/build-fuzz"
+  if CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fbuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+       -DTU_FUZZ=ON -DTU_TESTS=OFF -DTU_BENCH=OFF >/dev/null 2>&1 &&
+     cmake --build "$fbuild" -j"$jobs" --target fuzz_all >/dev/null 2>&1; then
+    echo
+    echo "### Fuzzing (libFuzzer with ASan and UBSan, $fuzz_seconds s per target, $((jobs / 2 > 0 ? jobs / 2 : 1)) jobs)"
+    echo
+    echo "| target | runs | coverage (edges) | corpus | findings |"
+    echo "|---|---|---|---|---|"
+    for target in convert_number options; do
+      work="$fbuild/fuzz/long_corpus_$target"
+      art="$fbuild/fuzz/long_artifacts_$target/"
+      mkdir -p "$work" "$art"
+      dict=""
+      [ -f "$root/fuzz/$target.dict" ] && dict="-dict=$root/fuzz/$target.dict"
+      "$fbuild/fuzz/fuzz_$target" -fork=$((jobs / 2 > 0 ? jobs / 2 : 1)) -ignore_crashes=1 \
+        -max_total_time="$fuzz_seconds" -artifact_prefix="$art" $dict "$work" \
+        "$root/fuzz/corpus/$target" >"$log/fuzz_$target.txt" 2>&1 || true
+      last=$(grep -E '^#[0-9]+: cov:' "$log/fuzz_$target.txt" | tail -n 1)
+      runs=$(echo "$last" | sed -n 's/^#\([0-9]*\):.*/\1/p')
+      cov=$(echo "$last" | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
+      corp=$(echo "$last" | sed -n 's/.* corp: \([0-9]*\).*/\1/p')
+      found=$(find "$art" -type f | wc -l)
+      [ "$found" -gt 0 ] && status=1
+      echo "| fuzz_$target | ${runs:-?} | ${cov:-?} | ${corp:-?} | $found (in $art) |"
+    done
+  else
+    echo
+    echo "(The fuzz build failed or is not part of the project yet: add add_subdirectory(fuzz) to CMakeLists.txt.)"
+  fi
+fi
+exit $status
