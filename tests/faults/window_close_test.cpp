@@ -114,16 +114,6 @@ class WindowFaults : public ::testing::Test {
     if (!x_.Load()) GTEST_SKIP() << "libX11.so.6 cannot be loaded";
     server_.emplace(*xvfb, "1600x1200x24");
     ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
-    // Under LeakSanitizer: the system's D-Bus library, which SDL starts,
-    // keeps a buffer to the end; that is not ours to report.
-    suppressions_ = ::testing::TempDir() + "tu_faults_lsan_" + std::to_string(getpid()) + ".supp";
-    if (std::FILE* f = std::fopen(suppressions_.c_str(), "w")) {
-      std::fputs("leak:libdbus-1.so\n", f);
-      std::fclose(f);
-    }
-  }
-  void TearDown() override {
-    if (!suppressions_.empty()) std::remove(suppressions_.c_str());
   }
 
   // Runs the program in a window; once its window is there, `act` is called
@@ -135,7 +125,9 @@ class WindowFaults : public ::testing::Test {
     // A key long after the test: a program that is still running then did
     // not end at once.
     spec.args = {binary, "--key=60000:Enter", "--scale=1"};
-    spec.env = {"DISPLAY=" + server_->display(), "LSAN_OPTIONS=suppressions=" + suppressions_};
+    // Under LeakSanitizer: what system libraries keep to the end is not ours.
+    spec.env = {"DISPLAY=" + server_->display(),
+                "LSAN_OPTIONS=suppressions=" TU_SOURCE_DIR "/tests/lsan.supp"};
     spec.hang_guard_ms = 30'000;
     Display* d = nullptr;
     spec.while_running = [&](pid_t pid) {
@@ -154,7 +146,6 @@ class WindowFaults : public ::testing::Test {
 
   Xlib x_;
   std::optional<testing_support::Xvfb> server_;
-  std::string suppressions_;
 };
 
 TEST_F(WindowFaults, ClosingTheWindowEndsTheProgramWith255) {
