@@ -8,7 +8,6 @@
 // the process began, plus two jumps from set moments on. Skipped without Xvfb
 // or a C compiler.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 
 #include "platform/pc/fonts.h"
 #include "tests/faults/process.h"
+#include "tests/support/png_file.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -99,32 +99,15 @@ std::optional<std::string> FindOnPath(const std::string& name) {
   return found;
 }
 
-// An RGB picture read from a PNG file.
-struct Rgb {
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;
-  bool Dark(int x, int y) const {
-    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 3];
-    return p[0] < 32 && p[1] < 32 && p[2] < 32;
-  }
-};
-
-std::optional<Rgb> ReadPng(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  Rgb rgb;
-  rgb.width = int(image.width);
-  rgb.height = int(image.height);
-  rgb.pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.pixels.data(), 0, nullptr)) return std::nullopt;
-  return rgb;
+// Ink of the clock: every channel dark.
+bool Dark(const testing_support::Picture& s, int x, int y) {
+  const testing_support::Rgb c = s.At(x, y);
+  return c.r < 32 && c.g < 32 && c.b < 32;
 }
 
 // The five glyphs of the clock at (589, 16): ink where the 8x8 font has a
 // set bit, the panel's face elsewhere.
-bool ClockShows(const Rgb& s, const std::string& text, std::string& why) {
+bool ClockShows(const testing_support::Picture& s, const std::string& text, std::string& why) {
   if (s.width != 640 || s.height != 480) {
     why = "the screenshot is " + std::to_string(s.width) + "x" + std::to_string(s.height);
     return false;
@@ -134,7 +117,7 @@ bool ClockShows(const Rgb& s, const std::string& text, std::string& why) {
       const uint8_t bits = pc::kFont8x8[size_t(uint8_t(text[i])) * 8 + size_t(row)];
       for (int col = 0; col < 8; ++col) {
         const int x = 589 + int(i) * 8 + col, y = 16 + row;
-        if (s.Dark(x, y) != (((bits << col) & 0x80) != 0)) {
+        if (Dark(s, x, y) != (((bits << col) & 0x80) != 0)) {
           why = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") differs from '" +
                 text + "'";
           return false;
@@ -201,10 +184,10 @@ class ClockJump : public ::testing::Test {
   }
 
   void ExpectClock(size_t shot, const std::string& text) {
-    const auto png = ReadPng(shots_.at(shot));
-    ASSERT_TRUE(png) << "no screenshot " << shot;
+    testing_support::Picture png;
+    ASSERT_TRUE(testing_support::ReadPng(shots_.at(shot), png)) << "no screenshot " << shot;
     std::string why;
-    EXPECT_TRUE(ClockShows(*png, text, why)) << "screenshot " << shot << ": " << why;
+    EXPECT_TRUE(ClockShows(png, text, why)) << "screenshot " << shot << ": " << why;
   }
 
   std::optional<std::string> xvfb_;

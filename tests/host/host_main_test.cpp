@@ -17,14 +17,14 @@ using host_test::Info;
 using host_test::Png;
 using host_test::RunHost;
 using host_test::TempDir;
-using Rgb = std::vector<uint8_t>;
+using testing_support::Rgb;
 
 void ExpectTextCell(const Png& png, int row, int col, uint8_t ch, const Rgb& fg, const Rgb& bg) {
   for (int y = 0; y < 16; ++y) {
     const uint8_t bits = pc::kFont8x16[ch * 16 + y];
     for (int x = 0; x < 9; ++x) {
       const bool on = x < 8 && (bits & (0x80 >> x));
-      ASSERT_EQ(png.Pixel((col - 1) * 9 + x, (row - 1) * 16 + y), on ? fg : bg)
+      ASSERT_EQ(png.At((col - 1) * 9 + x, (row - 1) * 16 + y), on ? fg : bg)
           << "cell " << row << "," << col << " dot " << x << "," << y;
     }
   }
@@ -75,9 +75,9 @@ TEST(HostMain, HeadlessGraphicsRun) {
   ASSERT_TRUE(host_test::ReadPng(dir.Path("shot.png"), png));
   ASSERT_EQ(png.width, 320);
   ASSERT_EQ(png.height, 200);
-  EXPECT_EQ(png.Pixel(10, 5), (Rgb{170, 0, 0}));
-  EXPECT_EQ(png.Pixel(319, 199), (Rgb{255, 130, 4}));
-  EXPECT_EQ(png.Pixel(0, 0), (Rgb{0, 0, 0}));
+  EXPECT_EQ(png.At(10, 5), (Rgb{170, 0, 0}));
+  EXPECT_EQ(png.At(319, 199), (Rgb{255, 130, 4}));
+  EXPECT_EQ(png.At(0, 0), (Rgb{0, 0, 0}));
   EXPECT_EQ(host_test::ReadFile(dir.Path("dump.bin")), "GRAPHICS 19\n");
 }
 

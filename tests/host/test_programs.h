@@ -7,6 +7,7 @@
 
 #include "platform/host/host_main.h"
 #include "platform/pc/machine.h"
+#include "tests/support/png_file.h"
 
 namespace host_test {
 
@@ -56,17 +57,8 @@ class TempDir {
   std::string path_;
 };
 
-struct Png {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-  std::vector<uint8_t> Pixel(int x, int y) const {
-    const size_t i = (size_t(y) * width + x) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
-// Reads a PNG file with libpng as 8-bit RGB; false when it cannot.
-bool ReadPng(const std::string& path, Png& png);
+using Png = testing_support::Picture;
+using testing_support::ReadPng;
 
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);

@@ -28,10 +28,10 @@ namespace {
 
 using host::PictureRect;
 
-#define TU_NEED_XVFB(server, ...)                                   \
-  const std::string xvfb_binary = testing_support::FindInPath("Xvfb");    \
-  if (xvfb_binary.empty()) GTEST_SKIP() << "Xvfb is not installed"; \
-  testing_support::Xvfb server(xvfb_binary __VA_OPT__(, ) __VA_ARGS__);   \
+#define TU_NEED_XVFB(server, ...)                                       \
+  const std::string xvfb_binary = testing_support::FindInPath("Xvfb");  \
+  if (xvfb_binary.empty()) GTEST_SKIP() << "Xvfb is not installed";     \
+  testing_support::Xvfb server(xvfb_binary __VA_OPT__(, ) __VA_ARGS__); \
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start"
 
 TEST(Window, ScreenshotUnderXvfb) {
@@ -49,13 +49,13 @@ TEST(Window, ScreenshotUnderXvfb) {
   ASSERT_TRUE(host_test::ReadPng(dir.Path("shot.png"), png));
   ASSERT_EQ(png.width, 720);
   ASSERT_EQ(png.height, 400);
-  const std::vector<uint8_t> yellow{255, 255, 85}, blue{0, 0, 170};
+  const testing_support::Rgb yellow{255, 255, 85}, blue{0, 0, 170};
   for (int y = 0; y < 16; ++y) {
     const uint8_t bits = pc::kFont8x16['B' * 16 + y];
     for (int x = 0; x < 9; ++x) {
       const bool on = x < 8 && (bits & (0x80 >> x));
-      const std::vector<uint8_t> expected = on ? yellow : blue;
-      ASSERT_EQ(png.Pixel(x, 16 + y), expected) << x << "," << y;
+      const testing_support::Rgb expected = on ? yellow : blue;
+      ASSERT_EQ(png.At(x, 16 + y), expected) << x << "," << y;
     }
   }
   EXPECT_EQ(host_test::ReadFile(dir.Path("dump.bin")).substr(0, 21), "TEXTSCREEN 80 25 4 1\n");

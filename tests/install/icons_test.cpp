@@ -2,7 +2,6 @@
 // from its pixel table, umzug's the first letters of the message in the
 // marquee's stripes. Read back from the build tree and checked pixel by pixel.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -15,36 +14,17 @@
 #include "calendar/figure_tables.h"
 #include "calendar/palette.h"
 #include "platform/pc/fonts.h"
+#include "tests/support/png_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-  uint8_t r, g, b;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-  Rgb At(int x, int y) const {
-    const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-    return {p[0], p[1], p[2]};
-  }
-};
+using testing_support::Picture;
+using testing_support::Rgb;
 
 bool ReadPng(const fs::path& path, Picture& out) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGB;
-  out.width = int(png.width);
-  out.height = int(png.height);
-  out.rgb.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, out.rgb.data(), 0, nullptr) != 0;
+  return testing_support::ReadPng(path.string(), out);
 }
 
 // The icon sizes that the build made: folders "NxN" below icons/.
@@ -76,7 +56,8 @@ Rgb Shown(const pc::Rgb6& c) {
 TEST(Icons, TheUsualSizesAreThere) {
   const std::vector<int> sizes = IconSizes();
   for (int wanted : {32, 48, 64}) {
-    EXPECT_NE(std::find(sizes.begin(), sizes.end(), wanted), sizes.end()) << wanted << "x" << wanted;
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), wanted), sizes.end())
+        << wanted << "x" << wanted;
   }
   for (int size : sizes) {
     EXPECT_TRUE(fs::is_regular_file(IconPath(size, "tika"))) << size;
@@ -144,9 +125,9 @@ TEST(Icons, UmzugShowsMeInTheMarqueeStripes) {
   // The mode-13h default colours of palette indices 1, 3 and 9.
   const Rgb blue{0, 0, 170}, cyan{0, 170, 170}, lightBlue{85, 85, 255}, black{0, 0, 0};
   // The colours of the 17 rows of a letter on the band, top to bottom.
-  const std::array<Rgb, 17> rowColour{blue, blue, lightBlue, blue, lightBlue, lightBlue,
-                                      cyan, lightBlue, cyan, cyan, lightBlue, cyan,
-                                      lightBlue, lightBlue, blue, lightBlue, blue};
+  const std::array<Rgb, 17> rowColour{
+      blue, blue,      lightBlue, blue,      lightBlue, lightBlue, cyan,      lightBlue, cyan,
+      cyan, lightBlue, cyan,      lightBlue, lightBlue, blue,      lightBlue, blue};
   // The font row that each of those rows shows.
   const std::array<int, 17> fontRow{0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7};
   const std::string message = "Meine";
