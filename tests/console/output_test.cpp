@@ -14,11 +14,7 @@ namespace {
 
 using testing_support::VirtualPc;
 
-pc::MachineConfig StartingIn(uint16_t mode) {
-  pc::MachineConfig c;
-  c.startup_mode = mode;
-  return c;
-}
+using testing_support::StartingIn;
 
 // Both ways to the screen must follow the same rules.
 class BothWays : public ::testing::TestWithParam<bool> {

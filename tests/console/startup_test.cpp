@@ -12,11 +12,7 @@ namespace {
 
 using testing_support::VirtualPc;
 
-pc::MachineConfig StartingIn(uint16_t mode) {
-  pc::MachineConfig c;
-  c.startup_mode = mode;
-  return c;
-}
+using testing_support::StartingIn;
 
 TEST(ConsoleStartup, StartupTextModeAndTheModeInForce) {
   struct Case {
