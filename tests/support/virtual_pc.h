@@ -14,6 +14,13 @@ inline constexpr pc::Nanos Ms(uint64_t ms) {
   return ms * pc::kNanosPerMilli;
 }
 
+// A machine that starts in video mode `mode` (259: 80x50).
+inline pc::MachineConfig StartingIn(uint16_t mode) {
+  pc::MachineConfig c;
+  c.startup_mode = mode;
+  return c;
+}
+
 struct VirtualPc {
   pc::VirtualClock clock;
   host::HeadlessHost host;
