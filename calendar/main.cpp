@@ -26,6 +26,12 @@ int main(int argc, char** argv) {
       {"tika", "[JAHR]",
        "JAHR  the year to show, 1901..2099; 1..99 mean 1901..1999 (96 shows 1996);\n"
        "      \"$\" introduces a hexadecimal number ($7CC is 1996). Without it the\n"
-       "      current year is shown. Only the first argument is used.",
+       "      current year is shown. Only the first argument is used.\n"
+       "\n"
+       "tika greets with \"This program does not require Microsoft Windows !!!\",\n"
+       "shows the calendar until a key is pressed and ends with an info box\n"
+       "(\"Syntax: tika [Jahr]\"). A year outside 1901..2099 (or an argument that is\n"
+       "not a number) gives \"Jahr liegt nicht zwischen 1901 und 2099 !!!!\" and exit\n"
+       "code 0; exit code 1 means that graphics could not be started.",
        calendar::TikaMain, Title});
 }

@@ -4,5 +4,11 @@
 int main(int argc, char** argv) {
   return host::HostMain(
       argc, argv,
-      {"umzug", "", "umzug takes no arguments; any given are ignored.", notice::UmzugMain});
+      {"umzug", "",
+       "umzug takes no arguments; any given are ignored.\n"
+       "\n"
+       "It scrolls \"Meine Adresse hat sich ge\u00e4ndert\" with the new address across\n"
+       "the screen until a key is pressed, then leaves the notice \"Beachten Sie bitte\n"
+       "die neue Anschrift ...\" on the text screen and ends with exit code 0.",
+       notice::UmzugMain});
 }

@@ -18,15 +18,16 @@ std::string HelpText(const ProgramInfo& p) {
           "\n"
           "Program arguments:\n";
   // The program's own text, indented like the options.
-  std::string line = "  ";
+  std::string line;
   for (const char* c = p.arguments_help ? p.arguments_help : ""; *c; ++c) {
-    line += *c;
     if (*c == '\n') {
-      text += line;
-      line = "  ";
+      text += (line.empty() ? "" : "  " + line) + "\n";
+      line.clear();
+    } else {
+      line += *c;
     }
   }
-  if (line != "  ") text += line;
+  if (!line.empty()) text += "  " + line;
   text +=
       "\n\n"
       "Host options:\n"
