@@ -3,6 +3,7 @@
 #include "calendar/header.h"
 
 #include "calendar/arithmetic.h"
+#include "calendar/panels.h"
 #include "platform/pc/bios.h"
 #include "platform/pc/registers.h"
 
@@ -40,14 +41,7 @@ std::string ClockText(uint8_t hour, uint8_t minute) {
 
 void DrawHeader(Tika& t) {
   gfx::GraphicsKit& g = t.graph;
-  g.SetFillStyle(1, kFaceColour);
-  g.Bar(140, 6, 490, 46);
-  g.SetColor(0);
-  g.Line(140, 6, 140, 46);
-  g.Line(140, 6, 490, 6);
-  g.SetColor(15);
-  g.Line(490, 6, 490, 46);
-  g.Line(140, 46, 490, 46);
+  DrawSunkenPanel(g, 140, 6, 490, 46);
 
   g.SetColor(0);
   g.OutTextXY(300, 14, std::to_string(t.state.SelectedYear));

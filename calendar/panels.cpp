@@ -54,12 +54,8 @@ void DrawYearGrid(Tika& t) {
   }
 }
 
-void DrawMonthFrame(Tika& t, uint16_t x, uint16_t y) {
-  gfx::GraphicsKit& g = t.graph;
-  const int16_t left = int16_t(x);
-  const int16_t right = int16_t(x + 176);
-  const int16_t top = int16_t(y - 8);
-  const int16_t bottom = int16_t(y + 88);
+void DrawSunkenPanel(gfx::GraphicsKit& g, int16_t left, int16_t top, int16_t right,
+                     int16_t bottom) {
   g.SetFillStyle(1, kFaceColour);
   g.Bar(left, top, right, bottom);
   g.SetColor(kDarkEdgeColour);
@@ -68,6 +64,10 @@ void DrawMonthFrame(Tika& t, uint16_t x, uint16_t y) {
   g.SetColor(kLightEdgeColour);
   g.Line(right, top, right, bottom);
   g.Line(left, bottom, right, bottom);
+}
+
+void DrawMonthFrame(Tika& t, uint16_t x, uint16_t y) {
+  DrawSunkenPanel(t.graph, int16_t(x), int16_t(y - 8), int16_t(x + 176), int16_t(y + 88));
 }
 
 void DrawMonthPanel(Tika& t, uint8_t m) {
