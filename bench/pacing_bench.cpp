@@ -86,8 +86,8 @@ class PacingHost final : public pc::Host {
 
  private:
   void WatchBand(pc::Machine& m, pc::Nanos now) {
-    const auto raw = m.memory.Raw();
-    const uint8_t* band = raw.data() + (uint32_t{notice::kVideoSegment} << 4) + notice::kScrollTarget;
+    // Mode 13h's frame buffer is the start of video memory.
+    const uint8_t* band = m.vga.vram().data() + notice::kScrollTarget;
     const size_t bytes = notice::kScrollWords * 2u;
     if (band_.size() != bytes) band_.assign(bytes, 0);
     if (std::memcmp(band_.data(), band, bytes) != 0) {
@@ -197,7 +197,8 @@ int main(int argc, char** argv) {
   }
 
   if (std::getenv("TU_PACING_DEBUG")) {
-    for (const auto& l : tika_host.levels) std::printf("%.3f %02x %d\n", double(l.real) / 1e9, l.mode, l.level);
+    for (const auto& l : tika_host.levels)
+      std::printf("%.3f %02x %d\n", double(l.real) / 1e9, l.mode, l.level);
   }
   std::printf("tika: exit code %d after %.3f s; umzug: exit code %d\n\n", tika_code,
               double(tika_total) / 1e9, umzug_code);
@@ -217,9 +218,10 @@ int main(int argc, char** argv) {
     const double off_frames = (measured - nominal) / period;
     const bool ok = std::fabs(off_frames) < 1.0;
     all_ok = all_ok && ok;
-    std::printf("| tika %s, %s (64 frames) | %.1f ms | %.1f ms | %+.2f frames | within 1 frame: %s |\n",
-                i < 4 ? kFadeNames[i] : "fade", ModeName(f.mode), nominal / kMs, measured / kMs,
-                off_frames, ok ? "yes" : "NO");
+    std::printf(
+        "| tika %s, %s (64 frames) | %.1f ms | %.1f ms | %+.2f frames | within 1 frame: %s |\n",
+        i < 4 ? kFadeNames[i] : "fade", ModeName(f.mode), nominal / kMs, measured / kMs, off_frames,
+        ok ? "yes" : "NO");
   }
   if (fades.size() != 4) {
     all_ok = false;
@@ -231,9 +233,11 @@ int main(int argc, char** argv) {
   if (passes.n > 0) {
     const bool ok = passes.mean >= 300 * kMs && passes.mean < 316.7 * kMs;
     all_ok = all_ok && ok;
-    std::printf("| tika main-loop pass (%zu passes) | 300 ms + drawing | mean %.3f ms (min %.3f, max %.3f) | drawing and oversleep %.3f ms | 300 ms plus well under a frame: %s |\n",
-                passes.n, passes.mean / kMs, passes.min / kMs, passes.max / kMs,
-                (passes.mean - 300 * kMs) / kMs, ok ? "yes" : "NO");
+    std::printf(
+        "| tika main-loop pass (%zu passes) | 300 ms + drawing | mean %.3f ms (min %.3f, max %.3f) "
+        "| drawing and oversleep %.3f ms | 300 ms plus well under a frame: %s |\n",
+        passes.n, passes.mean / kMs, passes.min / kMs, passes.max / kMs,
+        (passes.mean - 300 * kMs) / kMs, ok ? "yes" : "NO");
   }
 
   // Marquee: every frame moves the band 2 pixels. Skip the first second.
@@ -250,8 +254,10 @@ int main(int argc, char** argv) {
     for (size_t i = from + 1; i < changes.size(); ++i) {
       if (double(changes[i] - changes[i - 1]) > 1.5 * double(pc::kTiming449.frame)) ++dropped;
     }
-    std::printf("| umzug marquee speed (%zu frames) | %.2f px/s (140) | %.2f px/s | %+.2f px/s; %zu frames late | within 1 px/s: %s |\n",
-                moves.n, nominal, px_per_s, px_per_s - nominal, dropped, ok ? "yes" : "NO");
+    std::printf(
+        "| umzug marquee speed (%zu frames) | %.2f px/s (140) | %.2f px/s | %+.2f px/s; %zu frames "
+        "late | within 1 px/s: %s |\n",
+        moves.n, nominal, px_per_s, px_per_s - nominal, dropped, ok ? "yes" : "NO");
     std::printf("| umzug frame interval | %.3f ms | mean %.3f ms (min %.3f, max %.3f) | | |\n",
                 double(pc::kTiming449.frame) / kMs, moves.mean / kMs, moves.min / kMs,
                 moves.max / kMs);
@@ -262,9 +268,11 @@ int main(int argc, char** argv) {
   late.insert(late.end(), umzug_host.lateness.begin(), umzug_host.lateness.end());
   if (!late.empty()) {
     std::sort(late.begin(), late.end());
-    std::printf("| wake-up lateness of the host's sleeps (%zu sleeps) | 0 | median %.1f us, 99th %.1f us, max %.1f us | | |\n",
-                late.size(), double(late[late.size() / 2]) / 1e3,
-                double(late[late.size() * 99 / 100]) / 1e3, double(late.back()) / 1e3);
+    std::printf(
+        "| wake-up lateness of the host's sleeps (%zu sleeps) | 0 | median %.1f us, 99th %.1f us, "
+        "max %.1f us | | |\n",
+        late.size(), double(late[late.size() / 2]) / 1e3,
+        double(late[late.size() * 99 / 100]) / 1e3, double(late.back()) / 1e3);
   }
   std::printf("\n");
   return all_ok ? 0 : 1;

@@ -62,7 +62,6 @@ void RunMarquee(Umzug& u) {
       u.machine.PollRetraceUntil(true);
       u.machine.PollRetraceUntil(false);
       ScrollBand(u.machine.memory);
-      u.machine.vga.Touch();
     }
     k = uint16_t(k + 1);
     if (k > u.state.MessageLength) k = 1;

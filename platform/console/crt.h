@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/pc/machine.h"
+#include "platform/pc/video_modes.h"
 
 namespace con {
 
@@ -15,11 +16,11 @@ inline constexpr uint16_t kCo40 = 1;
 inline constexpr uint16_t kBw80 = 2;
 inline constexpr uint16_t kCo80 = 3;
 inline constexpr uint16_t kMono = 7;
-inline constexpr uint16_t kFont8x8 = 256;
+inline constexpr uint16_t kFont8x8 = pc::kFont8x8Flag;
 
 // True for the BIOS text modes the console works in: 0-3 and 7.
 constexpr bool IsTextMode(uint8_t mode) {
-  return mode <= 3 || mode == 7;
+  return pc::IsTextMode(mode);
 }
 
 class TextConsole {

@@ -49,7 +49,6 @@ void TextConsole::Output(std::string_view text) {
   q.bx = 0x0000;
   pc::Int10(m_, q);
   int row = q.dh(), col = q.dl();
-  bool text_memory_changed = false;
 
   const auto next_row = [&] {
     if (++row >= s.rows) {
@@ -76,7 +75,6 @@ void TextConsole::Output(std::string_view text) {
           const uint16_t cell = uint16_t((row * s.columns + col) * 2);
           m_.memory.Write8({s.segment, cell}, uint8_t(ch));
           m_.memory.Write8({s.segment, uint16_t(cell + 1)}, attr_);
-          text_memory_changed = true;
         } else {
           SetCursor(m_, row, col);
           pc::Registers r;
@@ -94,7 +92,6 @@ void TextConsole::Output(std::string_view text) {
         break;
     }
   }
-  if (text_memory_changed) m_.vga.Touch();
   SetCursor(m_, row, col);
 }
 

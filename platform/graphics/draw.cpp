@@ -28,7 +28,6 @@ void GraphicsKit::Plot(int x, int y, uint8_t colour) {
 void GraphicsKit::PutPixel(int16_t x, int16_t y, uint16_t colour) {
   if (!Drawable()) return;
   Plot(x, y, uint8_t(colour));
-  m_.vga.Touch();
 }
 
 uint8_t GraphicsKit::GetPixel(int16_t x, int16_t y) const {
@@ -75,7 +74,6 @@ void GraphicsKit::Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
       d += 2 * dx;
     }
   }
-  m_.vga.Touch();
 }
 
 void GraphicsKit::Rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -95,7 +93,6 @@ void GraphicsKit::Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   const int bottom = std::min<int>(std::max(y1, y2), kScreenHeight - 1 - viewport_.y1);
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) Plot(x, y, c);
-  m_.vga.Touch();
 }
 
 }  // namespace gfx

@@ -93,7 +93,6 @@ void GraphicsKit::PutImage(int16_t x, int16_t y, pc::FarPtr block, uint16_t op) 
       Plot(px, py, out);
     }
   }
-  m_.vga.Touch();
 }
 
 }  // namespace gfx

@@ -16,7 +16,6 @@ void GraphicsKit::OutTextXY(int16_t x, int16_t y, std::string_view text) {
     }
     left += 8;
   }
-  m_.vga.Touch();
 }
 
 }  // namespace gfx

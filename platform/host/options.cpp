@@ -1,5 +1,7 @@
 #include "platform/host/options.h"
 
+#include "platform/pc/video_modes.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -84,13 +86,12 @@ std::string ApplyDumpScreen(Options& o, const std::string& v) {
 }
 
 std::string ApplyStartupMode(Options& o, const std::string& v) {
-  static constexpr std::array<uint16_t, 8> kModes{0, 1, 2, 3, 7, 259, 18, 19};
   const auto n = ParseDigits(v, 3);
-  if (n && std::find(kModes.begin(), kModes.end(), *n) != kModes.end()) {
+  if (n && pc::IsStartupMode(uint16_t(*n))) {
     o.startup_mode = uint16_t(*n);
     return "";
   }
-  return "expected one of 0, 1, 2, 3, 7, 259, 18, 19";
+  return "expected one of " + pc::StartupModeList();
 }
 
 std::string ApplyMaxTime(Options& o, const std::string& v) {

@@ -16,8 +16,7 @@ TextScreen ReadTextScreen(const pc::Machine& m) {
   const uint8_t row = m.memory.Bda8(pc::bda::kCursorPos + 1);
   s.cursor_col = std::min<int>(col, s.columns - 1) + 1;
   s.cursor_row = std::min<int>(row, s.rows - 1) + 1;
-  const uint32_t base = pc::FarPtr{d.text_segment, 0}.Linear();
-  s.cells = m.memory.Raw().subspan(base, size_t(s.columns) * s.rows * 2);
+  s.cells = std::span<const uint8_t>(m.vga.vram()).subspan(0, size_t(s.columns) * s.rows * 2);
   return s;
 }
 

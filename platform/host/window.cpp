@@ -44,11 +44,6 @@ std::string DisplayDrivers(const SdlLibrary& sdl) {
   return list;
 }
 
-uint32_t CursorState(const pc::Machine& m) {
-  return uint32_t(m.memory.Bda16(pc::bda::kCursorPos)) << 16 |
-         m.memory.Bda16(pc::bda::kCursorShape);
-}
-
 }  // namespace
 
 PictureRect PictureArea(int w, int h) {
@@ -301,16 +296,18 @@ void WindowHost::HandleEvent(pc::Machine& m, const SDL_Event& e) {
 }
 
 bool WindowHost::NeedsFrame(const pc::Machine& m) const {
-  return force_present_ || shown_generation_ != m.vga.generation() ||
-         shown_cursor_ != CursorState(m);
+  return force_present_ || stage_.Pending(m);
 }
 
 void WindowHost::Present(const pc::Machine& m) {
   const bool full = force_present_;
-  RenderScreen(m, image_);
-  DrawTextCursor(m, image_);
-  shown_generation_ = m.vga.generation();
-  shown_cursor_ = CursorState(m);
+  pc::FrameChanges changes;
+  const pc::Frame& frame = stage_.Scan(m, &changes);
+  if (changes.all) {
+    FrameToImage(frame, image_);
+  } else {
+    for (const pc::LineSpan& span : changes.lines) FrameToImage(frame, image_, span.y, span.y + span.h);
+  }
   force_present_ = false;
 
   SDL_Surface* window = sdl_->GetWindowSurface(window_);
@@ -327,8 +324,8 @@ void WindowHost::Present(const pc::Machine& m) {
   }
   const SDL_PixelFormat& f = *target->format;
   const PixelFormat32 format{f.Rshift, f.Gshift, f.Bshift, f.Amask};
-  uint8_t border[3];
-  BorderColour(m, border);
+  const pc::Rgb8 edge = frame.BorderColour();
+  const uint8_t border[3] = {edge.red, edge.green, edge.blue};
   if (SDL_MUSTLOCK(target) && sdl_->LockSurface(target) != 0) return;
   const Canvas canvas{static_cast<uint32_t*>(target->pixels), target->w, target->h,
                       target->pitch / 4};

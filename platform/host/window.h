@@ -107,8 +107,7 @@ class WindowHost final : public pc::Host {
   MonitorPainter painter_;
   Image image_;
   std::vector<Scripted> script_;  // sorted by time, stable
-  std::optional<uint64_t> shown_generation_;
-  uint32_t shown_cursor_ = 0;           // position and shape of the cursor last shown
+  pc::OutputStage stage_;  // what the window has shown of the machine's picture
   bool force_present_ = true;           // exposed, resized or toggled
   std::optional<pc::Nanos> frame_due_;  // the retrace at which the next frame goes out
 };

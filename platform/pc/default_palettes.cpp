@@ -59,7 +59,6 @@ void LoadDefaultPalette(Machine& m, uint8_t mode) {
     for (int i = 64; i < 256; ++i) dac[i] = Rgb6{};
   }
   m.vga.set_overscan(0);
-  m.vga.Touch();
 }
 
 }  // namespace pc

@@ -18,6 +18,7 @@ Nanos TimeOfDay(const DosTime& t) {
 
 Machine::Machine(Clock& c, const MachineConfig& cfg)
     : clock(c), config(cfg), vga(c), keyboard(memory), heap(cfg.heap_bytes) {
+  memory.AttachVideo(&vga);
   PowerOn(*this);
 }
 

@@ -48,13 +48,28 @@ inline constexpr uint16_t kRows = 0x84;          // byte: rows - 1
 inline constexpr uint16_t kCharHeight = 0x85;    // word: scan lines per character
 }  // namespace bda
 
+class Vga;
+
 class Memory {
  public:
   static constexpr uint32_t kSize = 1u << 20;
+  // A0000h..BFFFFh belong to the video adapter, C0000h..C7FFFh is its ROM.
+  static constexpr uint32_t kVideoStart = 0xA0000;
+  static constexpr uint32_t kVideoEnd = 0xC0000;
+  static constexpr uint32_t kRomEnd = 0xC8000;
 
   Memory() : bytes_(kSize, 0) {}
 
-  uint8_t Read8(FarPtr p) const { return bytes_[p.Linear()]; }
+  // Routes the video window to the adapter, as the bus does. Addresses of
+  // the window that the mode leaves unmapped keep ordinary memory behind
+  // them, so that nothing written there is lost.
+  void AttachVideo(Vga* vga) { video_ = vga; }
+
+  uint8_t Read8(FarPtr p) const {
+    const uint32_t a = p.Linear();
+    if (a - kVideoStart < kVideoEnd - kVideoStart && video_) return ReadVideo(a);
+    return bytes_[a];
+  }
   uint16_t Read16(FarPtr p) const {
     return uint16_t(Read8(p) | Read8({p.segment, uint16_t(p.offset + 1)}) << 8);
   }
@@ -64,7 +79,10 @@ class Memory {
   // Writes into the video ROM (C0000h..C7FFFh) are ignored, as on the real part.
   void Write8(FarPtr p, uint8_t v) {
     const uint32_t a = p.Linear();
-    if (a >= 0xC0000 && a < 0xC8000) return;
+    if (a - kVideoStart < kRomEnd - kVideoStart) {
+      if (a >= kVideoEnd) return;  // ROM
+      if (video_ && WriteVideo(a, v)) return;
+    }
     bytes_[a] = v;
   }
   void Write16(FarPtr p, uint16_t v) {
@@ -81,12 +99,17 @@ class Memory {
   void SetBda8(uint16_t off, uint8_t v) { Write8({kBiosDataSegment, off}, v); }
   void SetBda16(uint16_t off, uint16_t v) { Write16({kBiosDataSegment, off}, v); }
 
-  // Direct linear access for the BIOS itself (ROM loading) and for the host's renderer.
+  // Direct linear access to RAM and ROM for the BIOS itself (ROM loading).
+  // The video window is not in it: that memory is the adapter's.
   std::span<uint8_t> Raw() { return bytes_; }
   std::span<const uint8_t> Raw() const { return bytes_; }
 
  private:
+  uint8_t ReadVideo(uint32_t a) const;
+  bool WriteVideo(uint32_t a, uint8_t v);  // false: not mapped by the adapter
+
   std::vector<uint8_t> bytes_;
+  Vga* video_ = nullptr;
 };
 
 }  // namespace pc

@@ -1,6 +1,85 @@
 #include "platform/pc/vga.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace pc {
+
+namespace {
+// Where the CPU window starts in the address space, per kind of mode.
+uint32_t WindowBase(const DisplayMode& d) {
+  if (d.kind != DisplayKind::kText) return 0xA0000;
+  return uint32_t(d.text_segment) << 4;
+}
+// Bytes of the window: 64 KiB for graphics, 32 KiB for text.
+uint32_t WindowSize(const DisplayMode& d) {
+  return d.kind == DisplayKind::kText ? 0x8000 : 0x10000;
+}
+constexpr uint32_t kPlanarBytes = Vga::kPlanarWidth / 8 * Vga::kPlanarHeight;
+}  // namespace
+
+bool Vga::Maps(uint32_t linear) const {
+  return linear - WindowBase(display_) < WindowSize(display_);
+}
+
+uint8_t Vga::CpuRead(uint32_t linear) const {
+  const uint32_t off = linear - WindowBase(display_);
+  if (display_.kind != DisplayKind::kPlanar16) return vram_[off];
+  if (off >= kPlanarBytes) return 0xFF;
+  const uint8_t* p = &vram_[off * 8];
+  uint8_t v = 0;
+  for (int i = 0; i < 8; ++i) v = uint8_t(v << 1 | (p[i] & 1));
+  return v;
+}
+
+void Vga::CpuWrite(uint32_t linear, uint8_t value) {
+  const uint32_t off = linear - WindowBase(display_);
+  if (off >= WindowSize(display_)) return;
+  if (display_.kind == DisplayKind::kPlanar16) {
+    if (off >= kPlanarBytes) return;
+    uint8_t* p = &vram_[off * 8];
+    for (int i = 0; i < 8; ++i) p[i] = (value & (0x80 >> i)) ? 0x0F : 0x00;
+    MarkLine(int(off / (kPlanarWidth / 8)));
+    return;
+  }
+  if (vram_[off] == value) return;
+  vram_[off] = value;
+  MarkVram(off);
+}
+
+void Vga::MarkVram(uint32_t off) {
+  const DisplayMode& d = display_;
+  if (d.kind == DisplayKind::kLinear256) {
+    if (off < uint32_t(d.width) * d.height) MarkLine(int(off / d.width));
+    return;
+  }
+  // Text: page 0 is shown; a cell covers char_height scan lines.
+  const uint32_t cell = off / 2;
+  if (cell >= uint32_t(d.columns) * d.rows) return;
+  MarkLines(int(cell / d.columns) * d.char_height, d.char_height);
+}
+
+void Vga::MarkLines(int y0, int n) {
+  ++serial_;
+  for (int y = std::max(y0, 0); y < y0 + n && y < int(kMaxScanLines); ++y)
+    line_serial_[y] = serial_;
+}
+
+void Vga::FillVram(uint8_t value) {
+  std::fill(vram_.begin(), vram_.end(), value);
+  MarkAll();
+}
+
+void Vga::LoadGlyphs(const uint8_t* font, int height) {
+  glyphs_.fill(0);
+  for (int ch = 0; ch < 256; ++ch)
+    std::memcpy(&glyphs_[ch * kGlyphStride], font + ch * height, size_t(height));
+  MarkAll();
+}
+
+uint64_t Vga::FrameAt(Nanos t) const {
+  return (t > epoch_ ? t - epoch_ : 0) / timing_.frame;
+}
 
 bool Vga::RetraceAt(Nanos t) const {
   const Nanos since = t > epoch_ ? t - epoch_ : 0;
@@ -57,7 +136,7 @@ void Vga::Out(uint16_t port, uint8_t value) {
       if (++dac_write_step_ == 3) {
         dac_write_step_ = 0;
         dac_[dac_write_index_++] = dac_write_latch_;
-        Touch();
+        MarkDac();
       }
       break;
     }

@@ -1,5 +1,6 @@
-// The VGA adapter: video mode, DAC, attribute controller palette, the planar
-// 640x480 screen of mode 12h and input status 1 with its retrace bit.
+// The VGA adapter: video mode, video memory and the character generator, DAC,
+// attribute controller palette, input status 1 with its retrace bit, and the
+// marks of what changed on the screen.
 #pragma once
 
 #include <array>
@@ -57,6 +58,12 @@ class Vga {
  public:
   static constexpr int kPlanarWidth = 640;
   static constexpr int kPlanarHeight = 480;
+  // Video memory: mode 12h keeps one byte per pixel (its four planes side by
+  // side), mode 13h and the text pages sit at the start of it.
+  static constexpr uint32_t kVramSize = kPlanarWidth * kPlanarHeight;
+  // The character generator (plane 2 of a real VGA): 256 glyphs of 32 bytes.
+  static constexpr uint32_t kGlyphStride = 32;
+  static constexpr uint32_t kMaxScanLines = 480;
 
   explicit Vga(const Clock& clock) : clock_(clock) {}
 
@@ -65,12 +72,23 @@ class Vga {
   uint8_t In(uint16_t port);
   void Out(uint16_t port, uint8_t value);
 
+  // The CPU's window on video memory, A0000h..BFFFFh as the mode maps it:
+  // A000h in the graphics modes, B800h in colour text, B000h in mode 7.
+  // In mode 12h the window acts as after a BIOS mode set: a write sets the
+  // eight pixels of its byte to colour 0Fh or 0 (write mode 0, all planes), a
+  // read gives plane 0.
+  bool Maps(uint32_t linear) const;
+  uint8_t CpuRead(uint32_t linear) const;  // only where Maps()
+  void CpuWrite(uint32_t linear, uint8_t value);
+
   // Retrace phase: frames start at the last mode set plus whole periods; the
   // retrace bit is set during the first `retrace` nanoseconds of each frame.
   bool RetraceAt(Nanos t) const;
   // The first time >= t at which the retrace bit changes to `set`, or t itself
   // when the bit already has that value.
   Nanos NextRetraceEdge(Nanos t, bool set) const;
+  // Frames begun since the last mode set, at t.
+  uint64_t FrameAt(Nanos t) const;
   Timing timing() const { return timing_; }
   // Called by the mode set: new timing, frame phase restarts now.
   void StartTiming(Timing timing, Nanos now) {
@@ -78,33 +96,77 @@ class Vga {
     epoch_ = now;
   }
 
-  std::array<Rgb6, 256>& dac() { return dac_; }
+  // The DAC and the attribute controller's palette and overscan registers.
+  // The writable views mark the picture as changed when they are taken.
+  std::array<Rgb6, 256>& dac() {
+    MarkDac();
+    return dac_;
+  }
   const std::array<Rgb6, 256>& dac() const { return dac_; }
-  std::array<uint8_t, 16>& palette() { return palette_; }
+  std::array<uint8_t, 16>& palette() {
+    MarkAll();
+    return palette_;
+  }
   const std::array<uint8_t, 16>& palette() const { return palette_; }
+  void SetDacEntry(uint8_t index, Rgb6 colour) {
+    dac_[index] = colour;
+    MarkDac();
+  }
+  void SetPaletteRegister(int index, uint8_t value) {
+    palette_[index & 0x0F] = value & 0x3F;
+    MarkAll();
+  }
   uint8_t overscan() const { return overscan_; }
-  void set_overscan(uint8_t v) { overscan_ = v; }
+  void set_overscan(uint8_t v) {
+    overscan_ = v;
+    MarkDac();
+  }
 
-  // Mode 12h screen, one 4-bit colour per pixel.
-  uint8_t Pixel(int x, int y) const { return planar_[y * kPlanarWidth + x]; }
-  void SetPixel(int x, int y, uint8_t c) { planar_[y * kPlanarWidth + x] = c & 0x0F; }
-  std::vector<uint8_t>& planar() { return planar_; }
-  const std::vector<uint8_t>& planar() const { return planar_; }
+  // Mode 12h pixels, one 4-bit colour each; in other modes there are none
+  // (0, and writes go nowhere).
+  uint8_t Pixel(int x, int y) const { return planar() ? vram_[y * kPlanarWidth + x] : 0; }
+  void SetPixel(int x, int y, uint8_t c) {
+    if (!planar()) return;
+    vram_[y * kPlanarWidth + x] = c & 0x0F;
+    MarkLine(y);
+  }
+  // Video memory as the output stage reads it (mode 12h: its pixels).
+  const std::vector<uint8_t>& vram() const { return vram_; }
+  // Sets every byte of video memory: the mode set's clear.
+  void FillVram(uint8_t value);
+  // The character generator; the BIOS loads fonts into it.
+  const std::array<uint8_t, 256 * kGlyphStride>& glyphs() const { return glyphs_; }
+  void LoadGlyphs(const uint8_t* font, int height);
 
   // What the adapter is displaying, as the last mode set programmed it.
   const DisplayMode& display() const { return display_; }
   void set_display(const DisplayMode& d) {
     display_ = d;
-    Touch();
+    MarkAll();
   }
 
-  // Counts every change of what the screen shows (DAC, palette, pixels written
-  // through this class, mode). The host presents a frame only when it moved;
-  // writers of video memory bump it through Touch().
-  uint64_t generation() const { return generation_; }
-  void Touch() { ++generation_; }
+  // What changed on the screen, as serial numbers: every write through this
+  // class marks what it touches with the next serial, so a reader that
+  // remembers the serial it last saw finds what changed since. Nothing
+  // outside the adapter has to report a change.
+  uint64_t change_serial() const { return serial_; }
+  uint64_t line_serial(int y) const { return line_serial_[y]; }
+  // Mode, palette registers or glyphs: every line shows anew.
+  uint64_t all_serial() const { return all_serial_; }
+  // DAC or overscan: the same pixels in other colours.
+  uint64_t dac_serial() const { return dac_serial_; }
 
  private:
+  bool planar() const { return display_.kind == DisplayKind::kPlanar16; }
+  void MarkLine(int y) {
+    if (unsigned(y) < kMaxScanLines) line_serial_[y] = ++serial_;
+  }
+  void MarkLines(int y0, int n);
+  void MarkAll() { all_serial_ = ++serial_; }
+  void MarkDac() { dac_serial_ = ++serial_; }
+  // Marks the scan lines that show video memory at `offset`.
+  void MarkVram(uint32_t offset);
+
   const Clock& clock_;
   Timing timing_ = kTiming449;
   Nanos epoch_ = 0;
@@ -116,9 +178,13 @@ class Vga {
   uint8_t dac_read_step_ = 0;  // 0..2: red, green, blue
   uint8_t dac_write_step_ = 0;
   Rgb6 dac_write_latch_{};
-  std::vector<uint8_t> planar_ = std::vector<uint8_t>(kPlanarWidth * kPlanarHeight, 0);
+  std::vector<uint8_t> vram_ = std::vector<uint8_t>(kVramSize, 0);
+  std::array<uint8_t, 256 * kGlyphStride> glyphs_{};
   DisplayMode display_{};
-  uint64_t generation_ = 0;
+  uint64_t serial_ = 1;
+  uint64_t all_serial_ = 1;
+  uint64_t dac_serial_ = 1;
+  std::array<uint64_t, kMaxScanLines> line_serial_{};
 };
 
 }  // namespace pc

@@ -220,7 +220,7 @@ class NormalRun : public ::testing::Test {
     calendar_flow_test::RecordSamples(*r.pc, r.samples, kWatched);
     r.pc->host.AddAction(Ms(4000), [&r](pc::Machine& m) {
       r.mode_at_4s = m.vga.display().number;
-      r.calendar = m.vga.planar();
+      r.calendar = m.vga.vram();
     });
     r.pc->host.AddKey(Ms(5000), kEnter);
     r.code = r.pc->Run(calendar::TikaMain);
@@ -430,7 +430,7 @@ TEST_F(NormalRun, LeavesTheInfoBoxInBlueWithTheCursorBelowIt) {
 TEST(TikaRun, ArgumentYearIsShownWithoutTodayMarked) {
   VirtualPc v(Config(" 96"));
   std::vector<uint8_t> screen;
-  v.host.AddAction(Ms(4000), [&screen](pc::Machine& m) { screen = m.vga.planar(); });
+  v.host.AddAction(Ms(4000), [&screen](pc::Machine& m) { screen = m.vga.vram(); });
   v.host.AddKey(Ms(4500), kEnter);
   EXPECT_EQ(v.Run(calendar::TikaMain), 0);
   ASSERT_EQ(screen.size(), 640u * 480u);
@@ -447,7 +447,7 @@ TEST(TikaRun, TodayComesFromTheSystemDate) {
   // Friday, 17 November 1995.
   VirtualPc v(Config("", {1995, 11, 17, 5}));
   std::vector<uint8_t> screen;
-  v.host.AddAction(Ms(4000), [&screen](pc::Machine& m) { screen = m.vga.planar(); });
+  v.host.AddAction(Ms(4000), [&screen](pc::Machine& m) { screen = m.vga.vram(); });
   v.host.AddKey(Ms(4500), kEnter);
   EXPECT_EQ(v.Run(calendar::TikaMain), 0);
   ASSERT_EQ(screen.size(), 640u * 480u);
@@ -466,7 +466,7 @@ TEST(TikaRun, TodayComesFromTheSystemDate) {
 TEST(TikaRun, HexadecimalArgumentSelectsTheYear) {
   VirtualPc v(Config("$7D0"));
   std::vector<uint8_t> screen;
-  v.host.AddAction(Ms(4000), [&screen](pc::Machine& m) { screen = m.vga.planar(); });
+  v.host.AddAction(Ms(4000), [&screen](pc::Machine& m) { screen = m.vga.vram(); });
   v.host.AddKey(Ms(4500), kEnter);
   EXPECT_EQ(v.Run(calendar::TikaMain), 0);
   ASSERT_EQ(screen.size(), 640u * 480u);

@@ -53,10 +53,10 @@ inline uint64_t Fingerprint(const uint8_t* data, size_t size) {
 
 inline uint64_t ScreenFingerprint(const pc::Machine& m) {
   if (m.vga.display().number == 0x12) {
-    return Fingerprint(m.vga.planar().data(), m.vga.planar().size());
+    return Fingerprint(m.vga.vram().data(), m.vga.vram().size());
   }
-  const auto raw = m.memory.Raw();
-  return Fingerprint(raw.data() + (uint32_t{m.vga.display().text_segment} << 4), 80 * 25 * 2);
+  // The text page sits at the start of video memory.
+  return Fingerprint(m.vga.vram().data(), 80 * 25 * 2);
 }
 
 // The mode-12h pixels except the clock panel (x 584..634, y 6..30), which
@@ -88,7 +88,7 @@ inline void RecordSamples(testing_support::VirtualPc& v, std::vector<Sample>& sa
     s.screen = ScreenFingerprint(m);
     if (s.display_mode == 0x12) {
       for (const Point& p : points) s.pixels.push_back(m.vga.Pixel(p.x, p.y));
-      s.screen_outside_clock = FingerprintOutsideClock(m.vga.planar());
+      s.screen_outside_clock = FingerprintOutsideClock(m.vga.vram());
     } else {
       for (int row = 1; row <= 25; ++row) s.text.push_back(v.RowText(row));
     }

@@ -42,7 +42,7 @@ Picture ExpectedPicture(const Grid& g, bool mirrored);
 // A copy of the mode-12h screen.
 struct Screen {
   std::vector<uint8_t> pixels;
-  static Screen Of(const pc::Machine& m) { return Screen{m.vga.planar()}; }
+  static Screen Of(const pc::Machine& m) { return Screen{m.vga.vram()}; }
   uint8_t operator()(int x, int y) const { return pixels[size_t(y) * 640 + size_t(x)]; }
   bool empty() const { return pixels.empty(); }
 };

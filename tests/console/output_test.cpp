@@ -7,6 +7,7 @@
 
 #include "platform/console/crt.h"
 #include "platform/pc/bios.h"
+#include "platform/pc/output_stage.h"
 #include "tests/support/virtual_pc.h"
 
 namespace console_test {
@@ -107,9 +108,10 @@ TEST(Output, WriteLineIsCarriageReturnThenLineFeed) {
 TEST(Output, DirectWritesAreShownToTheHost) {
   VirtualPc pc;
   con::TextConsole console(pc.machine);
-  const uint64_t before = pc.machine.vga.generation();
+  pc::OutputStage stage;
+  stage.Scan(pc.machine);
   console.WriteText("a");
-  EXPECT_GT(pc.machine.vga.generation(), before);
+  EXPECT_TRUE(stage.Pending(pc.machine));
 }
 
 TEST(Output, FortyColumnModeWrapsAfterColumnForty) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/pc/output_stage.h"
 #include "tests/graphics/open_kit.h"
 
 namespace graphics_test {
@@ -134,9 +135,10 @@ TEST_F(OpenKit, RectangleDrawsTheFourEdgesOnly) {
 }
 
 TEST_F(OpenKit, DrawingIsShownToTheHost) {
-  const uint64_t before = pc.machine.vga.generation();
+  pc::OutputStage stage;
+  stage.Scan(pc.machine);
   kit.Line(0, 0, 5, 0);
-  EXPECT_GT(pc.machine.vga.generation(), before);
+  EXPECT_TRUE(stage.Pending(pc.machine));
 }
 
 }  // namespace

@@ -41,7 +41,11 @@ TEST(HostMain, HeadlessTextRun) {
   // Not a terminal: plain text, rows above the cursor.
   EXPECT_EQ(r.out, "Hi\nBox\n\n");
 
+  // The cursor blinks, 8 frames on and 8 off at 70 Hz: on at 100 ms (frame 7),
+  // off when the program ends at 200 ms (frame 14), where the pending
+  // screenshot is taken.
   for (const char* name : {"early.png", "late.png"}) {
+    const bool cursor_on = std::string(name) == "early.png";
     Png png;
     ASSERT_TRUE(host_test::ReadPng(dir.Path(name), png)) << name;
     ASSERT_EQ(png.width, 720);
@@ -51,8 +55,14 @@ TEST(HostMain, HeadlessTextRun) {
     ExpectTextCell(png, 2, 1, 'B', {255, 255, 85}, {0, 0, 170});
     ExpectTextCell(png, 2, 3, 'x', {255, 255, 85}, {0, 0, 170});
     ExpectTextCell(png, 2, 4, ' ', {0, 0, 0}, {0, 0, 0});
-    // No cursor in screenshots.
-    ExpectTextCell(png, 4, 1, ' ', {0, 0, 0}, {0, 0, 0});
+    // The cursor: an underline on lines 13 and 14 of its cell, in the cell's
+    // foreground.
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 9; ++x) {
+        const bool line = cursor_on && (y == 13 || y == 14);
+        EXPECT_EQ(png.At(x, 3 * 16 + y), line ? Rgb({170, 170, 170}) : Rgb({0, 0, 0}))
+            << name << " cursor dot " << x << "," << y;
+      }
   }
 
   const std::string dump = host_test::ReadFile(dir.Path("dump.bin"));

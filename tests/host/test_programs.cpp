@@ -32,7 +32,6 @@ void TextProgram(pc::Machine& m) {
     m.memory.Write8({pc::kTextSegmentColour, off}, uint8_t(box[i]));
     m.memory.Write8({pc::kTextSegmentColour, uint16_t(off + 1)}, 0x1E);
   }
-  m.vga.Touch();
   r = {};
   r.ax = 0x0200;
   r.dx = 0x0300;  // row 4, column 1
@@ -53,7 +52,6 @@ void PixelProgram(pc::Machine& m) {
   m.Out(pc::port::kDacData, 63);
   m.Out(pc::port::kDacData, 32);
   m.Out(pc::port::kDacData, 1);
-  m.vga.Touch();
   m.WaitMilliseconds(500);
 }
 

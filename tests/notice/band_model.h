@@ -84,8 +84,8 @@ inline uint8_t ExpectedPixel(std::string_view message, int drawn, int moves, int
 // The whole frame buffer, 64000 bytes.
 inline std::vector<uint8_t> CaptureScreen(const pc::Memory& memory) {
   std::vector<uint8_t> screen(64000);
-  std::memcpy(screen.data(), memory.Raw().data() + pc::FarPtr{pc::kGraphicsSegment, 0}.Linear(),
-              screen.size());
+  for (size_t i = 0; i < screen.size(); ++i)
+    screen[i] = memory.Read8({pc::kGraphicsSegment, uint16_t(i)});
   return screen;
 }
 

@@ -10,7 +10,6 @@
 //   - the program's heap does not grow after start-up, and the process's
 //     resident memory stays about the same between hour 1 and hour 24.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -142,8 +141,8 @@ class Soak : public ::testing::Test {
           want = (row << ((x - 589) % 8)) & 0x80 ? 0 : kFace;
         }
         if (Pixel(m, x, y) != want) {
-          Fail("at " + std::to_string(at_ms) + " ms the clock should read '" + text +
-               "': pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+          Fail("at " + std::to_string(at_ms) + " ms the clock should read '" + text + "': pixel (" +
+               std::to_string(x) + ", " + std::to_string(y) + ") is " +
                std::to_string(Pixel(m, x, y)) + ", expected " + std::to_string(want));
           return;
         }
@@ -154,13 +153,14 @@ class Soak : public ::testing::Test {
   // Everything outside the walk area and the clock panel is as after pass 1.
   void CheckStill(const pc::Machine& m, uint64_t at_ms) {
     ++still_checks;
-    const std::vector<uint8_t>& now = m.vga.planar();
+    const std::vector<uint8_t>& now = m.vga.vram();
     for (int y = 0; y < 480; ++y) {
       const uint8_t* a = now.data() + size_t(y) * 640;
       const uint8_t* b = first_screen.data() + size_t(y) * 640;
       if (std::memcmp(a, b, 640) == 0) continue;
       for (int x = 0; x < 640; ++x) {
-        const bool walk_area = y >= kWalkTop && y <= kWalkBottom && x >= kWalkLeft && x <= kWalkRight;
+        const bool walk_area =
+            y >= kWalkTop && y <= kWalkBottom && x >= kWalkLeft && x <= kWalkRight;
         const bool clock_area = y >= 6 && y <= 30 && x >= 584 && x <= 634;
         if (!walk_area && !clock_area && a[x] != b[x]) {
           Fail("at " + std::to_string(at_ms) + " ms pixel (" + std::to_string(x) + ", " +
@@ -220,7 +220,7 @@ TEST_F(Soak, TwentyFourHoursOfTheMainLoop) {
     if (until - m.clock.Now() != kPassWait) return;
     ++passes;
     if (passes == 1) {
-      first_screen = m.vga.planar();
+      first_screen = m.vga.vram();
       heap_after_start = m.heap.used();
       ExpectDateLine(m);
     } else {
@@ -245,8 +245,8 @@ TEST_F(Soak, TwentyFourHoursOfTheMainLoop) {
   // The process's memory: allow for allocator noise, not for growth per pass.
   ASSERT_GT(rss_hour1, 0u);
   ASSERT_GT(rss_hour24, 0u);
-  EXPECT_LT(rss_hour24, rss_hour1 + 1024) << "resident KiB at hour 1: " << rss_hour1
-                                          << ", at hour 24: " << rss_hour24;
+  EXPECT_LT(rss_hour24, rss_hour1 + 1024)
+      << "resident KiB at hour 1: " << rss_hour1 << ", at hour 24: " << rss_hour24;
   // The key that ended the loop is still waiting, the info box is up.
   EXPECT_EQ(v.machine.keyboard.Count(), 1);
   EXPECT_EQ(v.machine.vga.display().number, 3);

@@ -1,8 +1,9 @@
-#include "platform/host/render.h"
+#include "platform/pc/output_stage.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "platform/pc/bios.h"
 #include "platform/pc/fonts.h"
@@ -11,9 +12,27 @@ namespace {
 
 using Rgb = std::array<uint8_t, 3>;
 
-Rgb PixelOf(const host::Image& img, int x, int y) {
-  const uint8_t* p = img.At(x, y);
-  return {p[0], p[1], p[2]};
+// A frame as the monitor shows it, scanned by an output stage of its own.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<Rgb> rgb;
+};
+
+void RenderScreen(const pc::Machine& m, Image& img) {
+  pc::OutputStage stage;
+  const pc::Frame& f = stage.Scan(m);
+  img.width = f.width;
+  img.height = f.height;
+  img.rgb.clear();
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      const pc::Rgb8 c = f.Colour(x, y);
+      img.rgb.push_back({c.red, c.green, c.blue});
+    }
+}
+
+Rgb PixelOf(const Image& img, int x, int y) {
+  return img.rgb[size_t(y) * img.width + x];
 }
 
 Rgb Expanded(pc::Rgb6 c) {
@@ -29,6 +48,8 @@ struct Pc {
     c.startup_mode = mode;
     return c;
   }
+  // The BIOS cursor off (start line bit 5), for tests of the cells beneath it.
+  void HideCursor() { machine.memory.SetBda16(pc::bda::kCursorShape, 0x2000); }
   void PutCell(int row, int col, uint8_t ch, uint8_t attr) {
     const pc::DisplayMode& d = machine.vga.display();
     const uint16_t off = uint16_t(((row - 1) * d.columns + col - 1) * 2);
@@ -46,24 +67,29 @@ TEST(Render, ScreenSizesPerMode) {
                         {7, 720, 400}, {259, 720, 400}, {18, 640, 480}, {19, 320, 200}};
   for (const Case& c : cases) {
     Pc pc(c.mode);
-    host::Image img;
-    host::RenderScreen(pc.machine, img);
+    Image img;
+    RenderScreen(pc.machine, img);
     EXPECT_EQ(img.width, c.width) << c.mode;
     EXPECT_EQ(img.height, c.height) << c.mode;
-    EXPECT_EQ(img.rgb.size(), size_t(c.width) * c.height * 3) << c.mode;
+    EXPECT_EQ(img.rgb.size(), size_t(c.width) * c.height) << c.mode;
   }
 }
 
 TEST(Render, EmptyTextScreenIsBlack) {
   Pc pc(3);
-  host::Image img;
-  host::RenderScreen(pc.machine, img);
-  for (size_t i = 0; i < img.rgb.size(); ++i) ASSERT_EQ(img.rgb[i], 0) << i;
+  Image img;
+  RenderScreen(pc.machine, img);
+  // All black but the cursor, top left on lines 13 and 14, in grey.
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const bool cursor = x < 9 && (y == 13 || y == 14);
+      ASSERT_EQ(PixelOf(img, x, y), cursor ? (Rgb{170, 170, 170}) : (Rgb{0, 0, 0})) << x << "," << y;
+    }
 }
 
 // Checks one text cell pixel by pixel: the glyph's dots in `fg`, the rest in
 // `bg`, the ninth column by the line-drawing rule.
-void ExpectCell(const host::Image& img, int row, int col, uint8_t ch, Rgb fg, Rgb bg, int cell_w,
+void ExpectCell(const Image& img, int row, int col, uint8_t ch, Rgb fg, Rgb bg, int cell_w,
                 int cell_h) {
   const uint8_t* font = cell_h == 8 ? pc::kFont8x8.data() : pc::kFont8x16.data();
   for (int y = 0; y < cell_h; ++y) {
@@ -78,12 +104,13 @@ void ExpectCell(const host::Image& img, int row, int col, uint8_t ch, Rgb fg, Rg
 
 TEST(Render, TextCellsUsePaletteRegistersThenDac) {
   Pc pc(3);
+  pc.HideCursor();
   pc::Machine& m = pc.machine;
   pc.PutCell(1, 1, 'B', 0x1E);    // yellow on blue
   pc.PutCell(2, 80, 'x', 0x4F);   // white on red, last column
   pc.PutCell(25, 1, 0xDB, 0x06);  // brown: palette register 6 is 14h
-  host::Image img;
-  host::RenderScreen(m, img);
+  Image img;
+  RenderScreen(m, img);
   ExpectCell(img, 1, 1, 'B', {255, 255, 85}, {0, 0, 170}, 9, 16);
   ExpectCell(img, 2, 80, 'x', {255, 255, 255}, {170, 0, 0}, 9, 16);
   ExpectCell(img, 25, 1, 0xDB, {170, 85, 0}, {0, 0, 0}, 9, 16);
@@ -93,7 +120,7 @@ TEST(Render, TextCellsUsePaletteRegistersThenDac) {
   m.vga.palette()[1] = 0x3F;
   m.vga.dac()[0x3F] = {10, 20, 30};
   pc.PutCell(3, 3, 'A', 0x01);
-  host::RenderScreen(m, img);
+  RenderScreen(m, img);
   ExpectCell(img, 3, 3, 'A', Expanded({10, 20, 30}), {0, 0, 0}, 9, 16);
   ExpectCell(img, 1, 1, 'B', {255, 255, 85}, Expanded({10, 20, 30}), 9, 16);
 }
@@ -103,8 +130,8 @@ TEST(Render, NinthColumnRepeatsTheEighthOnlyForLineDrawing) {
   const uint8_t chars[] = {0xBF, 0xC0, 0xC4, 0xC5, 0xCD, 0xDA, 0xDB, 0xDF,
                            0xE0, 0xB0, 0xB1, 0xB2, 0xDC, 0xFE, 'A',  0x00};
   for (int i = 0; i < int(sizeof chars); ++i) pc.PutCell(5, i + 1, chars[i], 0x2E);
-  host::Image img;
-  host::RenderScreen(pc.machine, img);
+  Image img;
+  RenderScreen(pc.machine, img);
   for (int i = 0; i < int(sizeof chars); ++i) {
     ExpectCell(img, 5, i + 1, chars[i], {255, 255, 85}, {0, 170, 0}, 9, 16);
   }
@@ -115,10 +142,11 @@ TEST(Render, NinthColumnRepeatsTheEighthOnlyForLineDrawing) {
 
 TEST(Render, BlinkBitLeavesTheBackgroundLow) {
   Pc pc(3);
+  pc.HideCursor();
   pc.PutCell(1, 1, 'W', 0x9E);  // blinking yellow on blue
   pc.PutCell(1, 2, ' ', 0xF0);  // blinking black on white: background 7
-  host::Image img;
-  host::RenderScreen(pc.machine, img);
+  Image img;
+  RenderScreen(pc.machine, img);
   ExpectCell(img, 1, 1, 'W', {255, 255, 85}, {0, 0, 170}, 9, 16);
   ExpectCell(img, 1, 2, ' ', {0, 0, 0}, {170, 170, 170}, 9, 16);
 }
@@ -126,18 +154,20 @@ TEST(Render, BlinkBitLeavesTheBackgroundLow) {
 TEST(Render, FortyColumnsAndEightyByFifty) {
   {
     Pc pc(1);
+    pc.HideCursor();
     pc.PutCell(25, 40, 0xC4, 0x1F);
-    host::Image img;
-    host::RenderScreen(pc.machine, img);
+    Image img;
+    RenderScreen(pc.machine, img);
     ExpectCell(img, 25, 40, 0xC4, {255, 255, 255}, {0, 0, 170}, 9, 16);
   }
   {
     Pc pc(259);
+    pc.HideCursor();
     ASSERT_EQ(pc.machine.vga.display().char_height, 8);
     pc.PutCell(50, 80, 0xC4, 0x1F);
     pc.PutCell(1, 1, 'g', 0x0A);
-    host::Image img;
-    host::RenderScreen(pc.machine, img);
+    Image img;
+    RenderScreen(pc.machine, img);
     ExpectCell(img, 50, 80, 0xC4, {255, 255, 255}, {0, 0, 170}, 9, 8);
     ExpectCell(img, 1, 1, 'g', {85, 255, 85}, {0, 0, 0}, 9, 8);
   }
@@ -145,10 +175,11 @@ TEST(Render, FortyColumnsAndEightyByFifty) {
 
 TEST(Render, MonochromeTextComesFromB000) {
   Pc pc(7);
+  pc.HideCursor();
   ASSERT_EQ(pc.machine.vga.display().text_segment, pc::kTextSegmentMono);
   pc.PutCell(1, 1, 'M', 0x07);
-  host::Image img;
-  host::RenderScreen(pc.machine, img);
+  Image img;
+  RenderScreen(pc.machine, img);
   const Rgb fg = Expanded(pc.machine.vga.dac()[pc.machine.vga.palette()[7] & 0x3F]);
   const Rgb bg = Expanded(pc.machine.vga.dac()[pc.machine.vga.palette()[0] & 0x3F]);
   ASSERT_NE(fg, bg);
@@ -163,8 +194,8 @@ TEST(Render, Mode12hPixelsGoThroughPaletteAndDac) {
   vga.SetPixel(100, 200, 9);
   vga.palette()[9] = 0x05;
   vga.dac()[0x05] = {1, 2, 3};
-  host::Image img;
-  host::RenderScreen(pc.machine, img);
+  Image img;
+  RenderScreen(pc.machine, img);
   EXPECT_EQ(PixelOf(img, 0, 0), (Rgb{170, 85, 0}));  // register 6 is 14h, brown
   EXPECT_EQ(PixelOf(img, 639, 479), (Rgb{255, 255, 255}));
   EXPECT_EQ(PixelOf(img, 100, 200), Expanded({1, 2, 3}));
@@ -178,27 +209,27 @@ TEST(Render, Mode13hBytesIndexTheDac) {
   m.memory.Write8({pc::kGraphicsSegment, 199 * 320 + 319}, 200);
   m.memory.Write8({pc::kGraphicsSegment, 1}, 20);
   m.vga.dac()[200] = {63, 32, 1};
-  host::Image img;
-  host::RenderScreen(m, img);
+  Image img;
+  RenderScreen(m, img);
   EXPECT_EQ(PixelOf(img, 10, 5), (Rgb{170, 0, 0}));
   EXPECT_EQ(PixelOf(img, 319, 199), (Rgb{255, 130, 4}));
   EXPECT_EQ(PixelOf(img, 1, 0), Expanded(pc::DefaultMode13Dac(20)));
   EXPECT_EQ(PixelOf(img, 0, 0), (Rgb{0, 0, 0}));
   // The palette registers play no part in this model of mode 13h.
   m.vga.palette()[4] = 0x3F;
-  host::RenderScreen(m, img);
+  RenderScreen(m, img);
   EXPECT_EQ(PixelOf(img, 10, 5), (Rgb{170, 0, 0}));
 }
 
 TEST(Render, BorderIsTheOverscanDacEntry) {
   Pc pc(3);
-  uint8_t rgb[3];
-  host::BorderColour(pc.machine, rgb);
-  EXPECT_EQ((Rgb{rgb[0], rgb[1], rgb[2]}), (Rgb{0, 0, 0}));
+  pc::OutputStage stage;
+  EXPECT_EQ(stage.Scan(pc.machine).BorderColour(), (pc::Rgb8{0, 0, 0}));
   pc.machine.vga.set_overscan(0x21);
   pc.machine.vga.dac()[0x21] = {63, 0, 16};
-  host::BorderColour(pc.machine, rgb);
-  EXPECT_EQ((Rgb{rgb[0], rgb[1], rgb[2]}), (Rgb{255, 0, 65}));
+  pc::FrameChanges changes;
+  EXPECT_EQ(stage.Scan(pc.machine, &changes).BorderColour(), (pc::Rgb8{255, 0, 65}));
+  EXPECT_TRUE(changes.all);
 }
 
 TEST(Render, CursorIsAnUnderlineInTheCellsForeground) {
@@ -207,9 +238,8 @@ TEST(Render, CursorIsAnUnderlineInTheCellsForeground) {
   pc.PutCell(4, 10, ' ', 0x1E);
   m.memory.SetBda8(pc::bda::kCursorPos, 9);      // column 10
   m.memory.SetBda8(pc::bda::kCursorPos + 1, 3);  // row 4
-  host::Image img;
-  host::RenderScreen(m, img);
-  host::DrawTextCursor(m, img);
+  Image img;
+  RenderScreen(m, img);
   const int x0 = 9 * 9, y0 = 3 * 16;
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 9; ++x) {
@@ -220,9 +250,78 @@ TEST(Render, CursorIsAnUnderlineInTheCellsForeground) {
   }
   // Switched off (start line bit 5): nothing drawn.
   m.memory.SetBda16(pc::bda::kCursorShape, 0x2000);
-  host::RenderScreen(m, img);
-  host::DrawTextCursor(m, img);
+  RenderScreen(m, img);
   EXPECT_EQ(PixelOf(img, x0, y0 + 13), (Rgb{0, 0, 170}));
+}
+
+// The cursor shows for 8 frames and hides for 8; blinking characters show
+// their foreground for 16 frames and hide it for 16 (70 Hz in text modes).
+TEST(Render, CursorAndBlinkingTextFollowTheFrameCount) {
+  Pc pc(3);
+  pc::Machine& m = pc.machine;
+  pc.PutCell(1, 1, 0xDB, 0x9E);  // full block, yellow on blue, blinking
+  m.memory.SetBda8(pc::bda::kCursorPos, 5);
+  const pc::Nanos frame = m.vga.timing().frame;
+  struct Case {
+    uint64_t frame;
+    bool cursor, character;
+  };
+  const Case cases[] = {{0, true, true},   {7, true, true},    {8, false, true},
+                        {15, false, true}, {16, true, false},  {24, false, false},
+                        {31, false, false}, {32, true, true}};
+  pc::OutputStage stage;
+  for (const Case& c : cases) {
+    pc.clock.SleepUntil(c.frame * frame + frame / 2);
+    const pc::Frame& f = stage.Scan(m);
+    EXPECT_EQ(f.Colour(0, 0), c.character ? (pc::Rgb8{255, 255, 85}) : (pc::Rgb8{0, 0, 170}))
+        << c.frame;
+    EXPECT_EQ(f.Colour(5 * 9, 13), c.cursor ? (pc::Rgb8{170, 170, 170}) : (pc::Rgb8{0, 0, 0}))
+        << c.frame;
+  }
+}
+
+// Writers of video memory, the DAC and the palette never report a change:
+// the adapter marks the scan lines itself.
+TEST(Render, ChangedLinesAreMarkedByTheAdapter) {
+  Pc pc(19);
+  pc::Machine& m = pc.machine;
+  pc::OutputStage stage;
+  pc::FrameChanges changes;
+  stage.Scan(m, &changes);
+  EXPECT_TRUE(changes.all);  // the first look sees everything
+  stage.Scan(m, &changes);
+  EXPECT_FALSE(changes.Any());
+  EXPECT_FALSE(stage.Pending(m));
+  m.memory.Write8({pc::kGraphicsSegment, 7 * 320 + 3}, 9);
+  m.memory.Write8({pc::kGraphicsSegment, 8 * 320 + 319}, 9);
+  m.memory.Write8({pc::kGraphicsSegment, 20 * 320}, 9);
+  m.memory.Write8({0x5000, 0}, 9);  // ordinary memory: nothing on the screen
+  EXPECT_TRUE(stage.Pending(m));
+  const pc::Frame& f = stage.Scan(m, &changes);
+  EXPECT_FALSE(changes.all);
+  EXPECT_EQ(changes.lines, (std::vector<pc::LineSpan>{{7, 2}, {20, 1}}));
+  EXPECT_EQ(f.Index(3, 7), 9);
+  m.Out(pc::port::kDacWriteIndex, 9);
+  for (int i = 0; i < 3; ++i) m.Out(pc::port::kDacData, 63);
+  stage.Scan(m, &changes);
+  EXPECT_TRUE(changes.all);
+
+  // Text: a cell marks its row of 16 scan lines.
+  Pc text(3);
+  pc::OutputStage t;
+  t.Scan(text.machine);
+  text.clock.SleepUntil(text.machine.vga.timing().frame / 2);  // the cursor stays on
+  text.PutCell(3, 5, 'A', 0x07);
+  t.Scan(text.machine, &changes);
+  EXPECT_EQ(changes.lines, (std::vector<pc::LineSpan>{{32, 16}}));
+
+  // Mode 12h: a pixel marks its line.
+  Pc planar(18);
+  pc::OutputStage p;
+  p.Scan(planar.machine);
+  planar.machine.vga.SetPixel(100, 479, 5);
+  p.Scan(planar.machine, &changes);
+  EXPECT_EQ(changes.lines, (std::vector<pc::LineSpan>{{479, 1}}));
 }
 
 }  // namespace
