@@ -31,10 +31,8 @@ void DrawGlyphColumn(Umzug& u, uint8_t ch, int c) {
 // A000h:7300h: rows 92..123 move two pixels left, and the two leftmost pixels
 // of each row from 93 on land at the right end of the row above.
 void ScrollBand(pc::Memory& memory) {
-  for (uint16_t i = 0; i < kScrollWords; ++i) {
-    const uint16_t target = uint16_t(kScrollTarget + 2 * i);
-    memory.Write16({kVideoSegment, target}, memory.Read16({kVideoSegment, uint16_t(target + 2)}));
-  }
+  memory.MoveWords({kVideoSegment, kScrollTarget}, {kVideoSegment, uint16_t(kScrollTarget + 2)},
+                   kScrollWords);
 }
 
 }  // namespace

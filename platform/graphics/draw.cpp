@@ -21,6 +21,16 @@ bool GraphicsKit::Visible(int x, int y) const {
   return sx <= viewport_.x2 && sy <= viewport_.y2;
 }
 
+bool GraphicsKit::VisibleSpan(int y, int& x0, int& x1) const {
+  const int sy = viewport_.y1 + y;
+  if (sy < 0 || sy >= kScreenHeight || (viewport_.clip && sy > viewport_.y2)) return false;
+  const int right =
+      viewport_.clip ? std::min<int>(viewport_.x2, kScreenWidth - 1) : kScreenWidth - 1;
+  x0 = std::max(x0, -int(viewport_.x1));
+  x1 = std::min(x1, right - viewport_.x1);
+  return x0 <= x1;
+}
+
 void GraphicsKit::Plot(int x, int y, uint8_t colour) {
   if (Visible(x, y)) m_.vga.SetPixel(viewport_.x1 + x, viewport_.y1 + y, colour);
 }
@@ -91,8 +101,11 @@ void GraphicsKit::Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   const int right = std::min<int>(std::max(x1, x2), kScreenWidth - 1 - viewport_.x1);
   const int top = std::max<int>(std::min(y1, y2), -viewport_.y1);
   const int bottom = std::min<int>(std::max(y1, y2), kScreenHeight - 1 - viewport_.y1);
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) Plot(x, y, c);
+  for (int y = top; y <= bottom; ++y) {
+    int x0 = left, x1 = right;
+    if (VisibleSpan(y, x0, x1))
+      m_.vga.FillPixels(viewport_.x1 + x0, viewport_.y1 + y, x1 - x0 + 1, c);
+  }
 }
 
 }  // namespace gfx

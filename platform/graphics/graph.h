@@ -125,6 +125,9 @@ class GraphicsKit {
   // One pixel in viewport coordinates, clipped; no Touch.
   void Plot(int x, int y, uint8_t colour);
   bool Visible(int x, int y) const;
+  // The visible part of row y from x0 to x1 (viewport coordinates), as
+  // [x0, x1] narrowed; false when none of it is visible.
+  bool VisibleSpan(int y, int& x0, int& x1) const;
 
   pc::Machine& m_;
   std::array<bool, kMaxDriverNumber + 1> registered_{};

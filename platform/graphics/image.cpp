@@ -5,6 +5,7 @@
 // per byte, the left one in the high nibble.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/graphics/graph.h"
 
@@ -65,33 +66,41 @@ void GraphicsKit::PutImage(int16_t x, int16_t y, pc::FarPtr block, uint16_t op) 
   const auto& mem = m_.memory;
   const uint32_t width = uint32_t(mem.Read16(At(block, 0))) + 1;
   const uint32_t height = uint32_t(mem.Read16(At(block, 2))) + 1;
+  const uint32_t row_bytes = RowBytes(width);
+  std::vector<uint8_t> src(size_t(width) + 1), out;
   for (uint32_t row = 0; row < height; ++row) {
-    const uint32_t line = kBlockHeaderBytes + row * RowBytes(width);
-    for (uint32_t col = 0; col < width; ++col) {
-      const int px = x + int(col), py = y + int(row);
-      if (!Visible(px, py)) continue;
-      const uint8_t packed = mem.Read8(At(block, line + col / 2));
-      const uint8_t src = (col % 2 == 0 ? packed >> 4 : packed) & 0x0F;
-      const uint8_t dst = GetPixel(int16_t(px), int16_t(py));
-      uint8_t out = src;
-      switch (op) {
-        case kXorPut:
-          out = dst ^ src;
-          break;
-        case kOrPut:
-          out = dst | src;
-          break;
-        case kAndPut:
-          out = dst & src;
-          break;
-        case kNotPut:
-          out = uint8_t(~src & 0x0F);
-          break;
-        default:
-          break;
-      }
-      Plot(px, py, out);
+    // Only the visible part of the row is written, as one run.
+    const int py = y + int(row);
+    int c0 = x, c1 = x + int(width) - 1;
+    if (!VisibleSpan(py, c0, c1)) continue;
+    const uint32_t line = kBlockHeaderBytes + row * row_bytes;
+    for (uint32_t i = 0; i < row_bytes; ++i) {
+      const uint8_t packed = mem.Read8(At(block, line + i));
+      src[2 * i] = packed >> 4;
+      src[2 * i + 1] = packed & 0x0F;
     }
+    const int n = c1 - c0 + 1;
+    const uint8_t* from = &src[size_t(c0 - x)];
+    const uint8_t* dst = m_.vga.PixelRow(viewport_.y1 + py) + viewport_.x1 + c0;
+    out.resize(size_t(n));
+    switch (op) {
+      case kXorPut:
+        for (int i = 0; i < n; ++i) out[i] = dst[i] ^ from[i];
+        break;
+      case kOrPut:
+        for (int i = 0; i < n; ++i) out[i] = dst[i] | from[i];
+        break;
+      case kAndPut:
+        for (int i = 0; i < n; ++i) out[i] = dst[i] & from[i];
+        break;
+      case kNotPut:
+        for (int i = 0; i < n; ++i) out[i] = uint8_t(~from[i] & 0x0F);
+        break;
+      default:
+        std::copy_n(from, n, out.begin());
+        break;
+    }
+    m_.vga.SetPixels(viewport_.x1 + c0, viewport_.y1 + py, out.data(), n);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/pc/vga.h"
+
 namespace pc {
 
 // A real-mode far pointer.
@@ -47,8 +49,6 @@ inline constexpr uint16_t kBreakFlag = 0x71;     // byte, bit 7 set by Ctrl-Brea
 inline constexpr uint16_t kRows = 0x84;          // byte: rows - 1
 inline constexpr uint16_t kCharHeight = 0x85;    // word: scan lines per character
 }  // namespace bda
-
-class Vga;
 
 class Memory {
  public:
@@ -94,6 +94,10 @@ class Memory {
     Write16({p.segment, uint16_t(p.offset + 2)}, uint16_t(v >> 16));
   }
 
+  // REP MOVSW with the direction flag clear: `count` words from src to dst,
+  // ascending, offsets wrapping inside their segments.
+  void MoveWords(FarPtr dst, FarPtr src, uint16_t count);
+
   uint8_t Bda8(uint16_t off) const { return Read8({kBiosDataSegment, off}); }
   uint16_t Bda16(uint16_t off) const { return Read16({kBiosDataSegment, off}); }
   void SetBda8(uint16_t off, uint8_t v) { Write8({kBiosDataSegment, off}, v); }
@@ -105,8 +109,13 @@ class Memory {
   std::span<const uint8_t> Raw() const { return bytes_; }
 
  private:
-  uint8_t ReadVideo(uint32_t a) const;
-  bool WriteVideo(uint32_t a, uint8_t v);  // false: not mapped by the adapter
+  uint8_t ReadVideo(uint32_t a) const { return video_->Maps(a) ? video_->CpuRead(a) : bytes_[a]; }
+  // False where the adapter does not map the address.
+  bool WriteVideo(uint32_t a, uint8_t v) {
+    if (!video_->Maps(a)) return false;
+    video_->CpuWrite(a, v);
+    return true;
+  }
 
   std::vector<uint8_t> bytes_;
   Vga* video_ = nullptr;

@@ -27,9 +27,9 @@ struct Rgb8 {
 struct Frame {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> pixels;    // width * height DAC indices, row by row
-  std::array<Rgb8, 256> dac{};    // every DAC entry as the monitor shows it
-  uint8_t border = 0;             // DAC index of the overscan colour
+  std::vector<uint8_t> pixels;  // width * height DAC indices, row by row
+  std::array<Rgb8, 256> dac{};  // every DAC entry as the monitor shows it
+  uint8_t border = 0;           // DAC index of the overscan colour
 
   uint8_t Index(int x, int y) const { return pixels[size_t(y) * width + x]; }
   Rgb8 Colour(int x, int y) const { return dac[Index(x, y)]; }

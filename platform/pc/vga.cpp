@@ -18,13 +18,37 @@ uint32_t WindowSize(const DisplayMode& d) {
 constexpr uint32_t kPlanarBytes = Vga::kPlanarWidth / 8 * Vga::kPlanarHeight;
 }  // namespace
 
-bool Vga::Maps(uint32_t linear) const {
-  return linear - WindowBase(display_) < WindowSize(display_);
+void Vga::set_display(const DisplayMode& d) {
+  display_ = d;
+  window_base_ = WindowBase(d);
+  window_size_ = WindowSize(d);
+  const uint32_t line_bytes = d.kind == DisplayKind::kText       ? d.columns * 2u
+                              : d.kind == DisplayKind::kPlanar16 ? kPlanarWidth / 8u
+                                                                 : uint32_t(d.width);
+  const uint32_t lines_per_row = d.kind == DisplayKind::kText ? d.char_height : 1u;
+  const uint32_t rows = d.kind == DisplayKind::kText ? d.rows : d.height;
+  for (uint32_t i = 0; i < chunk_lines_.size(); ++i) {
+    const uint32_t row = i * kChunk / line_bytes;
+    chunk_lines_[i] = row < rows
+                          ? ChunkLines{uint16_t(row * lines_per_row), uint16_t(lines_per_row)}
+                          : ChunkLines{};
+  }
+  MarkAll();
 }
 
-uint8_t Vga::CpuRead(uint32_t linear) const {
-  const uint32_t off = linear - WindowBase(display_);
-  if (display_.kind != DisplayKind::kPlanar16) return vram_[off];
+void Vga::CpuMove(uint32_t to, uint32_t from, uint32_t bytes) {
+  const uint32_t t = to - window_base_, f = from - window_base_;
+  if (bytes == 0 || std::memcmp(&vram_[t], &vram_[f], bytes) == 0) return;
+  std::memmove(&vram_[t], &vram_[f], bytes);
+  ++serial_;
+  for (uint32_t c = t / kChunk; c <= (t + bytes - 1) / kChunk; ++c) {
+    const ChunkLines& lines = chunk_lines_[c];
+    for (uint32_t y = lines.first; y < uint32_t(lines.first) + lines.count; ++y)
+      line_serial_[y] = serial_;
+  }
+}
+
+uint8_t Vga::ReadPlanes(uint32_t off) const {
   if (off >= kPlanarBytes) return 0xFF;
   const uint8_t* p = &vram_[off * 8];
   uint8_t v = 0;
@@ -32,31 +56,11 @@ uint8_t Vga::CpuRead(uint32_t linear) const {
   return v;
 }
 
-void Vga::CpuWrite(uint32_t linear, uint8_t value) {
-  const uint32_t off = linear - WindowBase(display_);
-  if (off >= WindowSize(display_)) return;
-  if (display_.kind == DisplayKind::kPlanar16) {
-    if (off >= kPlanarBytes) return;
-    uint8_t* p = &vram_[off * 8];
-    for (int i = 0; i < 8; ++i) p[i] = (value & (0x80 >> i)) ? 0x0F : 0x00;
-    MarkLine(int(off / (kPlanarWidth / 8)));
-    return;
-  }
-  if (vram_[off] == value) return;
-  vram_[off] = value;
-  MarkVram(off);
-}
-
-void Vga::MarkVram(uint32_t off) {
-  const DisplayMode& d = display_;
-  if (d.kind == DisplayKind::kLinear256) {
-    if (off < uint32_t(d.width) * d.height) MarkLine(int(off / d.width));
-    return;
-  }
-  // Text: page 0 is shown; a cell covers char_height scan lines.
-  const uint32_t cell = off / 2;
-  if (cell >= uint32_t(d.columns) * d.rows) return;
-  MarkLines(int(cell / d.columns) * d.char_height, d.char_height);
+void Vga::WritePlanes(uint32_t off, uint8_t value) {
+  if (off >= kPlanarBytes) return;
+  uint8_t* p = &vram_[off * 8];
+  for (int i = 0; i < 8; ++i) p[i] = (value & (0x80 >> i)) ? 0x0F : 0x00;
+  MarkLine(int(off / (kPlanarWidth / 8)));
 }
 
 void Vga::MarkLines(int y0, int n) {

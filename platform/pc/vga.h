@@ -3,6 +3,7 @@
 // marks of what changed on the screen.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -77,9 +78,33 @@ class Vga {
   // In mode 12h the window acts as after a BIOS mode set: a write sets the
   // eight pixels of its byte to colour 0Fh or 0 (write mode 0, all planes), a
   // read gives plane 0.
-  bool Maps(uint32_t linear) const;
-  uint8_t CpuRead(uint32_t linear) const;  // only where Maps()
-  void CpuWrite(uint32_t linear, uint8_t value);
+  bool Maps(uint32_t linear) const { return linear - window_base_ < window_size_; }
+  // True when all of linear..linear+bytes-1 is mapped byte for byte (every
+  // mode but 12h).
+  bool MapsLinear(uint32_t linear, uint32_t bytes) const {
+    return !planar() && linear - window_base_ < window_size_ &&
+           bytes <= window_size_ - (linear - window_base_);
+  }
+  // A block move inside the window, where MapsLinear holds for both ends.
+  void CpuMove(uint32_t to, uint32_t from, uint32_t bytes);
+  // Only where Maps(). Inline: the marquee moves 20 KiB through them a frame.
+  uint8_t CpuRead(uint32_t linear) const {
+    const uint32_t off = linear - window_base_;
+    return planar() ? ReadPlanes(off) : vram_[off];
+  }
+  void CpuWrite(uint32_t linear, uint8_t value) {
+    const uint32_t off = linear - window_base_;
+    if (planar()) return WritePlanes(off, value);
+    uint8_t& b = vram_[off];
+    if (b == value) return;
+    b = value;
+    const ChunkLines c = chunk_lines_[off / kChunk];
+    if (c.count == 1) {
+      MarkLine(c.first);
+    } else if (c.count > 1) {
+      MarkLines(c.first, c.count);
+    }
+  }
 
   // Retrace phase: frames start at the last mode set plus whole periods; the
   // retrace bit is set during the first `retrace` nanoseconds of each frame.
@@ -130,6 +155,22 @@ class Vga {
     vram_[y * kPlanarWidth + x] = c & 0x0F;
     MarkLine(y);
   }
+  // Runs of mode 12h pixels on one line, x..x+n-1 inside the screen. Only
+  // while mode 12h is shown (PixelRow gives a line of zeros otherwise).
+  const uint8_t* PixelRow(int y) const {
+    return planar() ? &vram_[y * kPlanarWidth] : kNoPixels.data();
+  }
+  void SetPixels(int x, int y, const uint8_t* colours, int n) {
+    if (!planar() || n <= 0) return;
+    uint8_t* dst = &vram_[y * kPlanarWidth + x];
+    for (int i = 0; i < n; ++i) dst[i] = colours[i] & 0x0F;
+    MarkLine(y);
+  }
+  void FillPixels(int x, int y, int n, uint8_t c) {
+    if (!planar() || n <= 0) return;
+    std::fill_n(&vram_[y * kPlanarWidth + x], n, uint8_t(c & 0x0F));
+    MarkLine(y);
+  }
   // Video memory as the output stage reads it (mode 12h: its pixels).
   const std::vector<uint8_t>& vram() const { return vram_; }
   // Sets every byte of video memory: the mode set's clear.
@@ -140,10 +181,7 @@ class Vga {
 
   // What the adapter is displaying, as the last mode set programmed it.
   const DisplayMode& display() const { return display_; }
-  void set_display(const DisplayMode& d) {
-    display_ = d;
-    MarkAll();
-  }
+  void set_display(const DisplayMode& d);
 
   // What changed on the screen, as serial numbers: every write through this
   // class marks what it touches with the next serial, so a reader that
@@ -164,9 +202,19 @@ class Vga {
   void MarkLines(int y0, int n);
   void MarkAll() { all_serial_ = ++serial_; }
   void MarkDac() { dac_serial_ = ++serial_; }
-  // Marks the scan lines that show video memory at `offset`.
-  void MarkVram(uint32_t offset);
+  uint8_t ReadPlanes(uint32_t off) const;
+  void WritePlanes(uint32_t off, uint8_t value);
 
+  // The scan lines that show a 16-byte chunk of the CPU window: 16 divides
+  // the bytes of a line in mode 13h (320), mode 12h (80) and of a text row
+  // (80 or 160), so a chunk never spans two.
+  static constexpr uint32_t kChunk = 16;
+  struct ChunkLines {
+    uint16_t first = 0;
+    uint16_t count = 0;  // 0: not shown
+  };
+
+  static constexpr std::array<uint8_t, kPlanarWidth> kNoPixels{};
   const Clock& clock_;
   Timing timing_ = kTiming449;
   Nanos epoch_ = 0;
@@ -181,6 +229,9 @@ class Vga {
   std::vector<uint8_t> vram_ = std::vector<uint8_t>(kVramSize, 0);
   std::array<uint8_t, 256 * kGlyphStride> glyphs_{};
   DisplayMode display_{};
+  uint32_t window_base_ = 0xB8000;
+  uint32_t window_size_ = 0x8000;
+  std::array<ChunkLines, 0x10000 / kChunk> chunk_lines_{};
   uint64_t serial_ = 1;
   uint64_t all_serial_ = 1;
   uint64_t dac_serial_ = 1;

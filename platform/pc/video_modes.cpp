@@ -3,7 +3,8 @@
 namespace pc {
 
 namespace {
-constexpr uint16_t kStartupModes[] = {0x00, 0x01, 0x02, 0x03, 0x07, 0x03 + kFont8x8Flag, 0x12, 0x13};
+constexpr uint16_t kStartupModes[] = {0x00, 0x01, 0x02, 0x03, 0x07, 0x03 + kFont8x8Flag,
+                                      0x12, 0x13};
 static_assert([] {
   for (const uint16_t m : kStartupModes)
     if (!IsStartupMode(m)) return false;

@@ -25,8 +25,7 @@ inline constexpr VideoMode kVideoModes[] = {
     {{0x02, DisplayKind::kText, 80, 25, 16, kTextSegmentColour, 720, 400}, "80x25 text"},
     {{0x03, DisplayKind::kText, 80, 25, 16, kTextSegmentColour, 720, 400}, "80x25 text"},
     {{0x07, DisplayKind::kText, 80, 25, 16, kTextSegmentMono, 720, 400}, "80x25 monochrome text"},
-    {{0x12, DisplayKind::kPlanar16, 80, 30, 16, kGraphicsSegment, 640, 480},
-     "640x480, 16 colours"},
+    {{0x12, DisplayKind::kPlanar16, 80, 30, 16, kGraphicsSegment, 640, 480}, "640x480, 16 colours"},
     {{0x13, DisplayKind::kLinear256, 40, 25, 8, kGraphicsSegment, 320, 200},
      "320x200, 256 colours"},
 };

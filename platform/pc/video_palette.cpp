@@ -30,9 +30,10 @@ void PaletteService(Machine& m, Registers& r) {
     case 0x12:
       for (int i = 0; i < r.cx; ++i) {
         const uint16_t o = uint16_t(r.dx + 3 * i);
-        vga.SetDacEntry(uint8_t(r.bx + i), Rgb6{uint8_t(m.memory.Read8({r.es, o}) & 0x3F),
-                                                uint8_t(m.memory.Read8({r.es, uint16_t(o + 1)}) & 0x3F),
-                                                uint8_t(m.memory.Read8({r.es, uint16_t(o + 2)}) & 0x3F)});
+        vga.SetDacEntry(uint8_t(r.bx + i),
+                        Rgb6{uint8_t(m.memory.Read8({r.es, o}) & 0x3F),
+                             uint8_t(m.memory.Read8({r.es, uint16_t(o + 1)}) & 0x3F),
+                             uint8_t(m.memory.Read8({r.es, uint16_t(o + 2)}) & 0x3F)});
       }
       break;
     case 0x15: {

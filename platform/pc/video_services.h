@@ -24,8 +24,7 @@ void SetCursor(Machine& m, int row, int col);
 void ScrollUp(Machine& m, int n, uint8_t fill, int r1, int c1, int r2, int c2);
 // AH=09h/0Ah: `count` characters from the cursor on, which stays; with an
 // attribute (09h) or keeping the cells' own (0Ah).
-void WriteRepeated(Machine& m, uint8_t ch, std::optional<uint8_t> attr, uint8_t colour,
-                   int count);
+void WriteRepeated(Machine& m, uint8_t ch, std::optional<uint8_t> attr, uint8_t colour, int count);
 // AH=0Eh: teletype output, on text and graphics screens.
 void Teletype(Machine& m, uint8_t ch, uint8_t colour);
 

@@ -130,8 +130,7 @@ void SetCursor(Machine& m, int row, int col) {
   m.memory.SetBda8(bda::kCursorPos + 1, uint8_t(row));
 }
 
-void WriteRepeated(Machine& m, uint8_t ch, std::optional<uint8_t> attr, uint8_t colour,
-                   int count) {
+void WriteRepeated(Machine& m, uint8_t ch, std::optional<uint8_t> attr, uint8_t colour, int count) {
   const DisplayMode& d = m.vga.display();
   int row = CursorRow(m), col = CursorCol(m);
   for (int i = 0; i < count && row < d.rows; ++i) {
