@@ -8,7 +8,7 @@
 #include "calendar/info_box.h"
 #include "calendar/palette.h"
 #include "calendar/panels.h"
-#include "platform/pc/bios.h"
+#include "platform/pc/interrupts.h"
 #include "platform/pc/registers.h"
 
 namespace calendar {

@@ -4,7 +4,7 @@
 
 #include "calendar/arithmetic.h"
 #include "calendar/panels.h"
-#include "platform/pc/bios.h"
+#include "platform/pc/interrupts.h"
 #include "platform/pc/registers.h"
 
 namespace calendar {

@@ -3,7 +3,7 @@
 // video BIOS.
 #include "calendar/palette.h"
 
-#include "platform/pc/bios.h"
+#include "platform/pc/interrupts.h"
 #include "platform/pc/registers.h"
 
 namespace calendar {

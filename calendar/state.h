@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/console/crt.h"
-#include "platform/graphics/graph.h"
+#include "platform/console/text_console.h"
+#include "platform/graphics/graphics_kit.h"
 #include "platform/pc/machine.h"
 
 namespace calendar {

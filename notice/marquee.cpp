@@ -1,7 +1,7 @@
 // The marquee: large striped letters from the 8x8 ROM font scroll from right
 // to left through a band across the mode-13h screen.
 #include "notice/umzug.h"
-#include "platform/pc/bios.h"
+#include "platform/pc/interrupts.h"
 #include "platform/pc/registers.h"
 
 namespace notice {

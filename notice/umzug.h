@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "notice/settings.h"
-#include "platform/console/crt.h"
+#include "platform/console/text_console.h"
 #include "platform/pc/machine.h"
 
 namespace notice {

@@ -17,7 +17,8 @@
 
 #include "notice/umzug.h"
 #include "platform/host/png.h"
-#include "platform/pc/bios.h"
+#include "platform/pc/default_palettes.h"
+#include "platform/pc/interrupts.h"
 #include "platform/pc/fonts.h"
 
 namespace {

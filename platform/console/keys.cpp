@@ -1,6 +1,6 @@
 // Keys through the keyboard BIOS, and the Ctrl-Break stop.
-#include "platform/console/crt.h"
-#include "platform/pc/bios.h"
+#include "platform/console/text_console.h"
+#include "platform/pc/interrupts.h"
 
 namespace con {
 namespace {

@@ -1,7 +1,7 @@
 // WriteText and WriteLine: characters at the BIOS cursor, either straight into
 // text memory (DirectVideo) or one by one through the video BIOS.
-#include "platform/console/crt.h"
-#include "platform/pc/bios.h"
+#include "platform/console/text_console.h"
+#include "platform/pc/interrupts.h"
 
 namespace con {
 namespace {

@@ -1,6 +1,6 @@
 // WaitMilliseconds. The console's calibrated busy loop is modelled by the
 // machine's clock: n milliseconds of emulated time pass.
-#include "platform/console/crt.h"
+#include "platform/console/text_console.h"
 
 namespace con {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/graphics/graph.h"
+#include "platform/graphics/graphics_kit.h"
 
 namespace gfx {
 

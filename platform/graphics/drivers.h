@@ -16,7 +16,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/graphics/graph.h"
+#include "platform/graphics/graphics_kit.h"
 
 namespace gfx {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/graphics/graph.h"
+#include "platform/graphics/graphics_kit.h"
 
 namespace gfx {
 namespace {

@@ -1,5 +1,5 @@
 // OutTextXY: text in the video ROM's 8x8 font, only the set pixels drawn.
-#include "platform/graphics/graph.h"
+#include "platform/graphics/graphics_kit.h"
 
 namespace gfx {
 

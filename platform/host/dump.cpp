@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host/screen.h"
+#include "platform/host/text_page.h"
 
 namespace host {
 

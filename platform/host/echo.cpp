@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/host/cp437.h"
-#include "platform/host/screen.h"
+#include "platform/host/text_page.h"
 
 namespace host {
 namespace {

@@ -46,7 +46,7 @@ bool IsDosYear(int year) {
   return year >= 1980 && year <= 2099;
 }
 
-bool RebaseDosClock(pc::MachineConfig& config, pc::Nanos now, const WallTime& wall) {
+bool RebaseDosClock(pc::DosClockStart& config, pc::Nanos now, const WallTime& wall) {
   if (!IsDosYear(wall.date.year)) return false;
   // The DOS clock reads power-on time of day + now, counted from the power-on
   // date: find the time of day at power-on, and how many days before the

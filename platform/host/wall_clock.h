@@ -22,10 +22,10 @@ using WallClock = std::function<WallTime()>;
 // DOS dates run from 1980 to 2099.
 bool IsDosYear(int year);
 
-// Sets the machine's power-on date and time so that at `now` on its clock the
+// Sets the DOS clock's start (its date and time at power-on) so that at `now` on its clock the
 // DOS date and time are `wall` (to the hundredth, never behind it): the DOS
 // clock is re-based, the machine's clock and all that paces on it stay as they
 // are. False, and nothing changed, when `wall` lies outside the DOS years.
-bool RebaseDosClock(pc::MachineConfig& config, pc::Nanos now, const WallTime& wall);
+bool RebaseDosClock(pc::DosClockStart& start, pc::Nanos now, const WallTime& wall);
 
 }  // namespace host

@@ -200,8 +200,11 @@ PictureRect WindowHost::SizeInPixels() const {
 void WindowHost::FollowWallClock(pc::Machine& m) {
   if (!settings_.follow_wall_clock) return;
   // Outside the DOS years the DOS clock runs on from where it is.
-  RebaseDosClock(m.config, m.clock.Now(),
-                 settings_.wall_clock ? settings_.wall_clock() : LocalWallTime());
+  pc::DosClockStart start = m.dos_clock();
+  if (RebaseDosClock(start, m.clock.Now(),
+                     settings_.wall_clock ? settings_.wall_clock() : LocalWallTime())) {
+    m.SetDosClock(start);
+  }
 }
 
 void WindowHost::AddKey(pc::Nanos at, HostKey key) {

@@ -1,7 +1,9 @@
 // The colours the VGA BIOS loads with a mode set.
+#include "platform/pc/default_palettes.h"
+
 #include <array>
 
-#include "platform/pc/bios.h"
+#include "platform/pc/interrupts.h"
 
 namespace pc {
 

@@ -1,6 +1,6 @@
 #include "platform/pc/dos.h"
 
-#include "platform/pc/bios.h"
+#include "platform/pc/interrupts.h"
 
 namespace pc {
 

@@ -24,7 +24,13 @@ class Keyboard {
   // Ctrl-Break: runs the break hook (interrupt 1Bh), sets the BIOS break flag
   // and stores 0000h.
   void CtrlBreak();
-  void SetBreakHook(std::function<void()> hook) { break_hook_ = std::move(hook); }
+  // Installs the break hook (the interrupt 1Bh vector) and gives back the
+  // one it replaces: whoever installs a hook puts the previous one back when
+  // done, as a DOS program restores the vectors it took.
+  std::function<void()> SetBreakHook(std::function<void()> hook) {
+    std::swap(break_hook_, hook);
+    return hook;
+  }
 
   // Buffer access for the keyboard BIOS.
   bool HasKey() const;

@@ -1,5 +1,5 @@
 // Keyboard BIOS, interrupt 16h.
-#include "platform/pc/bios.h"
+#include "platform/pc/interrupts.h"
 
 namespace pc {
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/pc/bios.h"
 #include "platform/pc/fonts.h"
+#include "platform/pc/interrupts.h"
+#include "platform/pc/power_on.h"
 
 namespace pc {
 
@@ -17,7 +18,7 @@ Nanos TimeOfDay(const DosTime& t) {
 }  // namespace
 
 Machine::Machine(Clock& c, const MachineConfig& cfg)
-    : clock(c), config(cfg), vga(c), keyboard(memory), heap(cfg.heap_bytes) {
+    : clock(c), config(cfg), vga(c), keyboard(memory), heap(cfg.heap_bytes), dos_clock_(cfg) {
   memory.AttachVideo(&vga);
   PowerOn(*this);
 }
@@ -40,7 +41,7 @@ void PowerOn(Machine& m) {
 }
 
 void Machine::UpdateTimerTick() {
-  const Nanos since_midnight = (TimeOfDay(config.time) + clock.Now()) % kNanosPerDay;
+  const Nanos since_midnight = (TimeOfDay(dos_clock_.time) + clock.Now()) % kNanosPerDay;
   // 1193180 / 65536 ticks per second.
   const uint64_t ticks = since_midnight / 1000 * 1193180 / 65536 / 1'000'000;
   memory.Write32({kBiosDataSegment, bda::kTimerTicks}, uint32_t(ticks));
@@ -61,14 +62,19 @@ void Machine::PollRetraceUntil(bool set) {
 }
 
 DosDate Machine::Date() const {
-  DosDate start = config.date;
+  DosDate start = dos_clock_.date;
   start.day_of_week = DayOfWeek(start.year, start.month, start.day);
-  const Nanos total = TimeOfDay(config.time) + clock.Now();
+  const Nanos total = TimeOfDay(dos_clock_.time) + clock.Now();
   return AddDays(start, uint32_t(total / kNanosPerDay));
 }
 
+void Machine::SetDosClock(const DosClockStart& start) {
+  dos_clock_ = start;
+  UpdateTimerTick();
+}
+
 DosTime Machine::Time() const {
-  const Nanos in_day = (TimeOfDay(config.time) + clock.Now()) % kNanosPerDay;
+  const Nanos in_day = (TimeOfDay(dos_clock_.time) + clock.Now()) % kNanosPerDay;
   const uint64_t cs = in_day / 10'000'000;
   return DosTime{uint8_t(cs / 360000), uint8_t(cs / 6000 % 60), uint8_t(cs / 100 % 60),
                  uint8_t(cs % 100)};

@@ -28,13 +28,19 @@ class Host {
   virtual void Idle(Machine& machine, Nanos until, bool wake_on_key) = 0;
 };
 
-struct MachineConfig {
+// Where the DOS clock starts: its date and time at power-on, from which
+// Date() and Time() count on with the machine's clock.
+struct DosClockStart {
+  DosDate date{1995, 3, 5, 0};  // weekday recomputed
+  DosTime time{9, 4, 0, 0};
+};
+
+// What the machine is switched on with; fixed for the run.
+struct MachineConfig : DosClockStart {
   bool has_vga = true;  // false: a machine whose adapter the kit cannot find
   uint32_t heap_bytes = kDefaultHeapBytes;
-  DosDate date{1995, 3, 5, 0};  // DOS date at power-on (weekday recomputed)
-  DosTime time{9, 4, 0, 0};     // DOS time at power-on
-  std::string command_tail;     // the program's DOS command line
-  uint16_t startup_mode = 3;    // 0..3, 7, 259 (80x50), 0x12 or 0x13
+  std::string command_tail;   // the program's DOS command line
+  uint16_t startup_mode = 3;  // 0..3, 7, 259 (80x50), 0x12 or 0x13
 };
 
 class Machine {
@@ -44,7 +50,7 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   Clock& clock;
-  MachineConfig config;
+  const MachineConfig config;
   Memory memory;
   Vga vga;
   Keyboard keyboard;
@@ -60,9 +66,13 @@ class Machine {
   // edge instead of spinning.
   void PollRetraceUntil(bool set);
 
-  // DOS date and time now: the power-on values plus the time passed.
+  // DOS date and time now: the clock's start plus the time passed.
   DosDate Date() const;
   DosTime Time() const;
+  // Sets the DOS clock anew, as DOS's set-date and set-time calls do: the
+  // machine's own clock, and all that paces on it, runs on untouched.
+  const DosClockStart& dos_clock() const { return dos_clock_; }
+  void SetDosClock(const DosClockStart& start);
 
   // Port I/O as the CPU does it; routed to the VGA.
   uint8_t In(uint16_t port) { return vga.In(port); }
@@ -73,6 +83,7 @@ class Machine {
  private:
   void UpdateTimerTick();
   Host* host_ = nullptr;
+  DosClockStart dos_clock_;
 };
 
 // Runs a program's entry on the machine and returns its exit code: 0 when the

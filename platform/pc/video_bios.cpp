@@ -1,6 +1,6 @@
 // Video BIOS, interrupt 10h: the dispatch to its services, the mode query
 // (0Fh) and the font information (1130h).
-#include "platform/pc/bios.h"
+#include "platform/pc/interrupts.h"
 #include "platform/pc/video_services.h"
 
 namespace pc {

@@ -1,6 +1,7 @@
 // Video BIOS mode set (INT 10h AH=00h) and the 8x8 font load (AX=1112h).
-#include "platform/pc/bios.h"
+#include "platform/pc/default_palettes.h"
 #include "platform/pc/fonts.h"
+#include "platform/pc/interrupts.h"
 #include "platform/pc/video_modes.h"
 #include "platform/pc/video_services.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "calendar/state.h"
-#include "platform/console/crt.h"
-#include "platform/graphics/graph.h"
+#include "platform/console/text_console.h"
+#include "platform/graphics/graphics_kit.h"
 #include "tests/support/virtual_pc.h"
 
 namespace calendar_flow_test {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/console/crt.h"
-#include "platform/pc/bios.h"
+#include "platform/console/text_console.h"
+#include "platform/pc/interrupts.h"
 #include "tests/support/virtual_pc.h"
 
 namespace console_test {
@@ -23,6 +23,23 @@ TEST(Keys, AnOrdinaryKeyGivesItsCharacter) {
   EXPECT_TRUE(console.KeyWaiting()) << "testing consumes nothing";
   EXPECT_EQ(console.ReadKeyCode(), 0x61);
   EXPECT_FALSE(console.KeyWaiting());
+}
+
+// The console owns the break hook only while it lives: a second console
+// inside the first, gone again, leaves the first one's hook in place.
+TEST(Keys, TheConsolePutsBackTheBreakHookItReplaced) {
+  VirtualPc pc;
+  int outer_breaks = 0;
+  pc.machine.keyboard.SetBreakHook([&outer_breaks] { ++outer_breaks; });
+  {
+    con::TextConsole first(pc.machine);
+    { con::TextConsole second(pc.machine); }
+    pc.machine.keyboard.CtrlBreak();
+    EXPECT_TRUE(first.BreakPending());
+    EXPECT_EQ(outer_breaks, 0);
+  }
+  pc.machine.keyboard.CtrlBreak();
+  EXPECT_EQ(outer_breaks, 1);
 }
 
 TEST(Keys, AnExtendedKeyGivesZeroThenItsScanCode) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/crt.h"
-#include "platform/pc/bios.h"
+#include "platform/console/text_console.h"
+#include "platform/pc/interrupts.h"
 #include "platform/pc/output_stage.h"
 #include "tests/support/virtual_pc.h"
 

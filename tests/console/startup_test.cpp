@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/console/crt.h"
-#include "platform/pc/bios.h"
+#include "platform/console/text_console.h"
+#include "platform/pc/interrupts.h"
 #include "tests/support/virtual_pc.h"
 
 namespace console_test {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/graphics/drivers.h"
-#include "platform/graphics/graph.h"
-#include "platform/pc/bios.h"
+#include "platform/graphics/graphics_kit.h"
+#include "platform/pc/interrupts.h"
 #include "tests/graphics/open_kit.h"
 #include "tests/support/virtual_pc.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/graphics/graph.h"
+#include "platform/graphics/graphics_kit.h"
 #include "tests/support/virtual_pc.h"
 
 namespace graphics_test {

@@ -6,7 +6,7 @@
 #include "platform/host/cp437.h"
 #include "platform/host/dump.h"
 #include "platform/host/echo.h"
-#include "platform/pc/bios.h"
+#include "platform/pc/interrupts.h"
 
 namespace {
 

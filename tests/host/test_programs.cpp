@@ -14,7 +14,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/pc/bios.h"
+#include "platform/pc/interrupts.h"
 #include "platform/pc/registers.h"
 
 namespace host_test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/host/window.h"
-#include "platform/pc/bios.h"
+#include "platform/pc/interrupts.h"
 #include "platform/pc/registers.h"
 #include "tests/support/xvfb.h"
 

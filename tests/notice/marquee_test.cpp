@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "notice/umzug.h"
-#include "platform/console/crt.h"
-#include "platform/pc/bios.h"
+#include "platform/console/text_console.h"
+#include "platform/pc/interrupts.h"
 #include "platform/pc/fonts.h"
 #include "tests/notice/band_model.h"
 #include "tests/support/virtual_pc.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "notice/umzug.h"
-#include "platform/console/crt.h"
+#include "platform/console/text_console.h"
 #include "tests/notice/band_model.h"
 #include "tests/support/virtual_pc.h"
 

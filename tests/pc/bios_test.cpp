@@ -1,5 +1,6 @@
 // BIOS services of the virtual PC: fonts, cursor, scrolling, keyboard, DOS, heap.
-#include "platform/pc/bios.h"
+#include "platform/pc/interrupts.h"
+#include "platform/pc/power_on.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/pc/bios.h"
+#include "platform/pc/default_palettes.h"
+#include "platform/pc/interrupts.h"
 #include "platform/pc/fonts.h"
 
 namespace {

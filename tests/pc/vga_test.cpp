@@ -1,7 +1,7 @@
 // The VGA model: DAC ports, retrace timing, default palettes after mode sets.
 #include <gtest/gtest.h>
 
-#include "platform/pc/bios.h"
+#include "platform/pc/interrupts.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {

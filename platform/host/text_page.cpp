@@ -1,4 +1,4 @@
-#include "platform/host/screen.h"
+#include "platform/host/text_page.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // Opening and closing the graphics kit: driver registration, adapter
 // detection, the mode set and the defaults, and the result code.
-#include "platform/graphics/graph.h"
+#include "platform/graphics/graphics_kit.h"
 
 #include "platform/graphics/drivers.h"
-#include "platform/pc/bios.h"
+#include "platform/pc/interrupts.h"
 
 namespace gfx {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "platform/pc/machine.h"
@@ -28,7 +29,8 @@ class TextConsole {
   // Start-up: records the BIOS mode (+256 with more than 25 rows) as
   // StartupTextMode, switching to mode 3 first from a mode other than 0-3 and 7;
   // takes the attribute under the cursor (blink cleared) as the normal
-  // attribute; DirectVideo on; arms the Ctrl-Break hook.
+  // attribute; DirectVideo on; installs its Ctrl-Break hook (the destructor
+  // puts back the one it replaced).
   explicit TextConsole(pc::Machine& machine);
   ~TextConsole();
   TextConsole(const TextConsole&) = delete;
@@ -77,6 +79,7 @@ class TextConsole {
   bool break_pending_ = false;
   uint8_t owed_scan_code_ = 0;
   bool scan_code_owed_ = false;
+  std::function<void()> previous_break_hook_;  // put back when the console goes
 };
 
 }  // namespace con

@@ -1,7 +1,6 @@
 // Start-up of the text console, text modes and the current attribute.
-#include "platform/console/crt.h"
-
-#include "platform/pc/bios.h"
+#include "platform/console/text_console.h"
+#include "platform/pc/interrupts.h"
 
 namespace con {
 
@@ -19,11 +18,11 @@ TextConsole::TextConsole(pc::Machine& machine) : m_(machine) {
   attr_ = normal_attr_;
   direct_video_ = true;
 
-  m_.keyboard.SetBreakHook([this] { break_pending_ = true; });
+  previous_break_hook_ = m_.keyboard.SetBreakHook([this] { break_pending_ = true; });
 }
 
 TextConsole::~TextConsole() {
-  m_.keyboard.SetBreakHook(nullptr);
+  m_.keyboard.SetBreakHook(std::move(previous_break_hook_));
 }
 
 TextConsole::Screen TextConsole::CurrentScreen() const {

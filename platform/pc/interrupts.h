@@ -1,4 +1,5 @@
-// The BIOS and DOS interrupt services of the virtual PC.
+// The BIOS and DOS interrupt services of the virtual PC, as the programs and
+// the platform layers call them.
 #pragma once
 
 #include <cstdint>
@@ -23,16 +24,7 @@ void Int16(Machine& m, Registers& r);
 // DOS, interrupt 21h: 2Ah date, 2Ch time, 4Ch exit (throws ProgramExit).
 void Int21(Machine& m, Registers& r);
 
-// Power-on state: ROM fonts, BIOS data area, the start-up video mode with an
-// empty screen of blanks in attribute 07h, the cursor at the top left.
-void PowerOn(Machine& m);
-
-// Named conveniences over Int10 for the platform layers.
+// INT 10h AH=00h with AL = mode.
 void SetVideoMode(Machine& m, uint8_t mode);
-void LoadDefaultPalette(Machine& m, uint8_t mode);  // palette registers, overscan, DAC
-
-// The default DAC tables of the VGA BIOS.
-Rgb6 DefaultEgaDac(uint8_t i);     // entries 0..63 of the text modes and mode 12h
-Rgb6 DefaultMode13Dac(uint8_t i);  // all 256 entries of mode 13h
 
 }  // namespace pc
