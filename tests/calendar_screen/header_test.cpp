@@ -65,6 +65,7 @@ TEST_P(Header, YearAboveTodaysDate) {
   const HeaderCase c = GetParam();
   const auto run = RunTika(Config(c.tail, c.date), 1);
   ASSERT_EQ(run.exit_code, 0);
+  ASSERT_GE(run.passes, 1) << "the run never reached its main loop";
   const Screen& s = run.first_pass;
   EXPECT_TRUE(HeaderPanel(s));
   EXPECT_TRUE(TextAt(s, 300, 14, c.year, 0, 7));
@@ -96,6 +97,7 @@ TEST_P(ClockFormat, DrawnInTheFirstPass) {
   const ClockCase c = GetParam();
   const auto run = RunTika(Config("", {1995, 3, 5, 0}, c.time), 1);
   ASSERT_EQ(run.exit_code, 0);
+  ASSERT_GE(run.passes, 1) << "the run never reached its main loop";
   EXPECT_TRUE(AreaIs(run.before_loop, 583, 5, 635, 31, 6)) << "clock drawn before the main loop";
   EXPECT_TRUE(ClockPanel(run.first_pass, c.text));
 }

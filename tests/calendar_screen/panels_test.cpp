@@ -167,6 +167,10 @@ class OtherYear : public testing::Test {
     delete shown1995;
     delete shown1996;
   }
+  void SetUp() override {
+    ASSERT_GE(shown1995->passes, 1) << "the 1995 run never reached its main loop";
+    ASSERT_GE(shown1996->passes, 1) << "the 1996 run never reached its main loop";
+  }
   static screen_test::RunResult* shown1995;
   static screen_test::RunResult* shown1996;
 };
@@ -274,6 +278,7 @@ TEST_F(OtherYear, NoDayFramed) {
 TEST(Panels, February2015FillsFourRows) {
   const auto run = RunTika(Config("2015", {1995, 3, 5, 0}), 1);
   ASSERT_EQ(run.exit_code, 0);
+  ASSERT_GE(run.passes, 1) << "the run never reached its main loop";
   const Screen& s = run.first_pass;
   EXPECT_TRUE(RowsOf(s, 2, {0, 28}));
   EXPECT_TRUE(TextAt(s, 30 + 200, RowY(2, 1), "  1", 5, 7, 1));
@@ -300,6 +305,7 @@ TEST_P(TodayFrame, TwoPixelsThickAroundTodaysCell) {
   const TodayCase c = GetParam();
   const auto run = RunTika(Config(c.tail, c.date), 1);
   ASSERT_EQ(run.exit_code, 0);
+  ASSERT_GE(run.passes, 1) << "the run never reached its main loop";
   const Screen& s = run.first_pass;
   // Inner rectangle 23 x 11, outer 25 x 13.
   const int x1 = c.x, y1 = c.y, x2 = c.x + 22, y2 = c.y + 10;

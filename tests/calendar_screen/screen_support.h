@@ -43,7 +43,9 @@ Picture ExpectedPicture(const Grid& g, bool mirrored);
 struct Screen {
   std::vector<uint8_t> pixels;
   static Screen Of(const pc::Machine& m) { return Screen{m.vga.vram()}; }
-  uint8_t operator()(int x, int y) const { return pixels[size_t(y) * 640 + size_t(x)]; }
+  // Checked: a screen that was never captured fails the test instead of
+  // crashing it.
+  uint8_t operator()(int x, int y) const { return pixels.at(size_t(y) * 640 + size_t(x)); }
   bool empty() const { return pixels.empty(); }
 };
 

@@ -209,11 +209,16 @@ check_man() {
 
   # German texts quoted as the programs have them (code page 437 in the binaries).
   grep -qF "Jahr liegt nicht zwischen 1901 und 2099 !!!!" "$scratch/tika.wide" || fail "tika.1 lacks the year message"
-  grep -qaF "Jahr liegt nicht zwischen 1901 und 2099 !!!!" "$tika" || fail "tika does not have the year message of tika.1"
+  # What the programs show, not the bytes of the binaries: an optimising build
+  # may store a text as pieces of code.
+  "$tika" --headless --date=1995-03-05 --time=09:04 2100 2>/dev/null |
+    grep -qF "Jahr liegt nicht zwischen 1901 und 2099 !!!!" || fail "tika does not show the year message of tika.1"
   grep -qF "Kein Graphiktreiber vorhanden" "$scratch/tika.wide" || fail "tika.1 lacks the driver message"
   grep -qF "z.B tika 1996  oder  tika 96" "$scratch/tika.wide" || fail "tika.1 lacks the info box's example"
   grep -qF "∙∙∙ Meine Adresse hat sich geändert ∙∙∙" "$scratch/umzug.wide" || fail "umzug.1 lacks the message"
-  grep -qaF "$(printf '\xf9\xf9\xf9 Meine Adresse hat sich ge\x84ndert \xf9\xf9\xf9')" "$umzug" ||
+  # The marquee's text exists only as pixels on the screen: it is checked
+  # against the message's source, code page 437 escapes as written there.
+  grep -qF 'Meine Adresse hat sich ge\x84ndert' "$source/notice/message.cpp" ||
     fail "umzug does not have the message of umzug.1"
   grep -qF "Beachten Sie bitte die neue Anschrift bei Anfragen, Infos oder Bestellungen:" "$scratch/umzug.wide" ||
     fail "umzug.1 lacks the notice's text"
