@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host/text_page.h"
+#include "platform/pc/text_page.h"
 
 namespace host {
 
 std::string ScreenDump(const pc::Machine& m) {
-  const TextScreen s = ReadTextScreen(m);
+  const pc::TextScreen s = pc::ReadTextScreen(m);
   if (!s.is_text) return "GRAPHICS " + std::to_string(s.mode) + "\n";
   std::string out = "TEXTSCREEN " + std::to_string(s.columns) + " " + std::to_string(s.rows) + " " +
                     std::to_string(s.cursor_row) + " " + std::to_string(s.cursor_col) + "\n";

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/host/cp437.h"
-#include "platform/host/text_page.h"
+#include "platform/pc/text_page.h"
 
 namespace host {
 namespace {
@@ -32,7 +32,7 @@ std::string Sgr(uint8_t attr) {
 }
 
 // One row's cells 1..`end` (inclusive), trailing blanks trimmed.
-void AppendRow(std::string& out, const TextScreen& s, int row, int end, bool colours) {
+void AppendRow(std::string& out, const pc::TextScreen& s, int row, int end, bool colours) {
   while (end >= 1) {
     const bool blank = IsBlankGlyph(s.Char(row, end));
     const bool black_background = (s.Attr(row, end) & 0x70) == 0;
@@ -53,7 +53,7 @@ void AppendRow(std::string& out, const TextScreen& s, int row, int end, bool col
 }  // namespace
 
 std::string EchoText(const pc::Machine& m, bool colours) {
-  const TextScreen s = ReadTextScreen(m);
+  const pc::TextScreen s = pc::ReadTextScreen(m);
   std::string out;
   if (!s.is_text) return out;
   for (int row = 1; row < s.cursor_row; ++row) {

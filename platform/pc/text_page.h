@@ -1,4 +1,5 @@
-// The text page as the host reads it at exit and for the window's cursor.
+// The text page the adapter shows, as hosts read it for the screen dump and
+// the terminal echo: characters and attributes, and the cursor.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +7,7 @@
 
 #include "platform/pc/machine.h"
 
-namespace host {
+namespace pc {
 
 struct TextScreen {
   bool is_text = false;  // false: a graphics mode is displayed
@@ -23,6 +24,6 @@ struct TextScreen {
   }
 };
 
-TextScreen ReadTextScreen(const pc::Machine& m);
+TextScreen ReadTextScreen(const Machine& m);
 
-}  // namespace host
+}  // namespace pc
