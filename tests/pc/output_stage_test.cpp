@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/pc/default_palettes.h"
-#include "platform/pc/interrupts.h"
 #include "platform/pc/fonts.h"
+#include "platform/pc/interrupts.h"
 
 namespace {
 
@@ -84,7 +84,8 @@ TEST(Render, EmptyTextScreenIsBlack) {
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) {
       const bool cursor = x < 9 && (y == 13 || y == 14);
-      ASSERT_EQ(PixelOf(img, x, y), cursor ? (Rgb{170, 170, 170}) : (Rgb{0, 0, 0})) << x << "," << y;
+      ASSERT_EQ(PixelOf(img, x, y), cursor ? (Rgb{170, 170, 170}) : (Rgb{0, 0, 0}))
+          << x << "," << y;
     }
 }
 
@@ -267,8 +268,8 @@ TEST(Render, CursorAndBlinkingTextFollowTheFrameCount) {
     uint64_t frame;
     bool cursor, character;
   };
-  const Case cases[] = {{0, true, true},   {7, true, true},    {8, false, true},
-                        {15, false, true}, {16, true, false},  {24, false, false},
+  const Case cases[] = {{0, true, true},    {7, true, true},   {8, false, true},
+                        {15, false, true},  {16, true, false}, {24, false, false},
                         {31, false, false}, {32, true, true}};
   pc::OutputStage stage;
   for (const Case& c : cases) {
@@ -323,6 +324,44 @@ TEST(Render, ChangedLinesAreMarkedByTheAdapter) {
   planar.machine.vga.SetPixel(100, 479, 5);
   p.Scan(planar.machine, &changes);
   EXPECT_EQ(changes.lines, (std::vector<pc::LineSpan>{{479, 1}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Text comes from the character generator, where the BIOS loaded the font:
+// a glyph loaded there shows, whatever the ROM holds.
+TEST(Render, TextGlyphsComeFromTheCharacterGenerator) {
+  Pc pc(3);
+  pc.HideCursor();
+  pc.PutCell(1, 1, 'A', 0x07);
+  std::array<uint8_t, 256 * 16> font{};
+  font['A' * 16 + 5] = 0x81;  // one row: the first and the last dot
+  pc.machine.vga.LoadGlyphs(font.data(), 16);
+  Image img;
+  RenderScreen(pc.machine, img);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const bool on = y == 5 && (x == 0 || x == 7);
+      EXPECT_EQ(PixelOf(img, x, y), on ? (Rgb{170, 170, 170}) : (Rgb{0, 0, 0})) << x << "," << y;
+    }
+}
+
+// Mode 12h through the CPU's window, as after a BIOS mode set: a byte written
+// sets eight pixels to 0Fh or 0, a read gives plane 0 of eight pixels.
+TEST(Render, PlanarWindowActsAsWriteModeZero) {
+  Pc pc(18);
+  pc::Machine& m = pc.machine;
+  m.memory.Write8({pc::kGraphicsSegment, 80 * 3 + 2}, 0xA0);  // y 3, x 16..23
+  for (int x = 16; x < 24; ++x) EXPECT_EQ(m.vga.Pixel(x, 3), x == 16 || x == 18 ? 15 : 0) << x;
+  m.vga.SetPixel(25, 3, 5);  // plane 0 set
+  m.vga.SetPixel(26, 3, 6);  // plane 0 clear
+  EXPECT_EQ(m.memory.Read8({pc::kGraphicsSegment, 80 * 3 + 3}), 0x40);
+  // Past the 38400 bytes of the screen nothing is stored.
+  m.memory.Write8({pc::kGraphicsSegment, 38400}, 0xFF);
+  EXPECT_EQ(m.memory.Read8({pc::kGraphicsSegment, 38400}), 0xFF);
+  EXPECT_EQ(m.vga.Pixel(0, 479), 0);
 }
 
 }  // namespace
