@@ -23,6 +23,8 @@
 
 #include "platform/host/keys.h"
 #include "platform/host/options.h"
+#include "platform/host/pc_keyboard.h"
+#include "platform/host/sdl_keys.h"
 
 namespace {
 
@@ -285,13 +287,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CheckOptions(args);
   CheckValues(input);
-  // The window's key mapping takes any key code and modifiers.
-  if (size >= 6) {
-    int32_t sym;
+  // The window's and the browser's key mappings take any key, modifiers and
+  // text.
+  if (size >= 10) {
+    int32_t scancode, sym;
     uint16_t mod;
-    __builtin_memcpy(&sym, data, 4);
-    __builtin_memcpy(&mod, data + 4, 2);
-    (void)host::KeyFromSdl(sym, mod);
+    __builtin_memcpy(&scancode, data, 4);
+    __builtin_memcpy(&sym, data + 4, 4);
+    __builtin_memcpy(&mod, data + 8, 2);
+    const std::string_view text(input.data() + 10, size - 10);
+    (void)host::KeyFromSdl(scancode, sym, mod, text);
+    const size_t half = text.size() / 2;
+    (void)host::KeyFromBrowser(text.substr(0, half), text.substr(half), mod & 1, mod & 2, mod & 4);
   }
   return 0;
 }

@@ -1,5 +1,5 @@
-// Key names of the command line (--key=MS:NAME) and the window's keys, as the
-// BIOS codes (scan code << 8 | character) that the keyboard buffer stores.
+// Key names of the command line (--key=MS:NAME) as the BIOS codes (scan code
+// << 8 | character) that the keyboard buffer stores.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,5 @@ std::span<const NamedKey> KeyNames();
 // The key of a name such as "Enter", "a", "F1" or "Ctrl-Break"; names are
 // case-sensitive ("a" and "A" are different keys).
 std::optional<HostKey> ParseKeyName(std::string_view name);
-
-// The window's mapping: an SDL key (SDL_Keycode) with its modifiers
-// (SDL_Keymod) as the BIOS would store it, US layout for shifted symbols.
-// Nothing for keys the BIOS ignores (lone modifiers, Pause, ...).
-std::optional<HostKey> KeyFromSdl(int32_t sdl_keycode, uint16_t sdl_modifiers);
 
 }  // namespace host

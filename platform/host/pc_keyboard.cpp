@@ -201,15 +201,19 @@ std::optional<PcScan> PcScanFromBrowserCode(std::string_view code) {
   return std::nullopt;
 }
 
-std::optional<uint8_t> Cp437FromUtf8(std::string_view text) {
-  const std::optional<char32_t> c = SingleCodePoint(text);
-  if (!c) return std::nullopt;
+uint8_t Cp437FromCodePoint(char32_t c) {
   // From 01h: 00h shows as a blank but is no character one types. The
   // control codes' glyphs count (a German keyboard's § is 15h).
   for (size_t i = 1; i < kCp437ToUnicode.size(); ++i) {
-    if (kCp437ToUnicode[i] == *c) return uint8_t(i);
+    if (kCp437ToUnicode[i] == c) return uint8_t(i);
   }
-  return uint8_t{0};
+  return 0;
+}
+
+std::optional<uint8_t> Cp437FromUtf8(std::string_view text) {
+  const std::optional<char32_t> c = SingleCodePoint(text);
+  if (!c) return std::nullopt;
+  return Cp437FromCodePoint(*c);
 }
 
 std::optional<HostKey> TranslateKey(const KeyPress& press) {

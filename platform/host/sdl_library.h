@@ -33,7 +33,8 @@ namespace host {
   X(LockSurface)                \
   X(UnlockSurface)              \
   X(UpperBlit)                  \
-  X(StopTextInput)              \
+  X(StartTextInput)             \
+  X(PeepEvents)                 \
   X(PollEvent)                  \
   X(WaitEventTimeout)
 

@@ -10,6 +10,7 @@
 
 #include "platform/host/options.h"
 #include "platform/host/png.h"
+#include "platform/host/sdl_keys.h"
 #include "platform/host/sdl_library.h"
 
 namespace host {
@@ -169,8 +170,8 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, Sig
     }
   }
   sdl.ShowWindow(host->window_);
-  // Keys come from key events; no text input (and no input method) is needed.
-  sdl.StopTextInput();
+  // The text of key presses gives the layout's characters (sdl_keys.h).
+  sdl.StartTextInput();
   return host;
 }
 
@@ -267,7 +268,7 @@ void WindowHost::HandleKey(pc::Machine& m, const SDL_Event& e) {
     if (!e.key.repeat) Snapshot(m, NextSnapshotName(settings_.program));
     return;
   }
-  if (const auto key = KeyFromSdl(k.sym, k.mod)) Deliver(m, *key);
+  if (const auto key = TakeSdlKey(e.key, *sdl_)) Deliver(m, *key);
 }
 
 void WindowHost::HandleEvent(pc::Machine& m, const SDL_Event& e) {

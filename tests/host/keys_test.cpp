@@ -1,6 +1,5 @@
 #include "platform/host/keys.h"
 
-#include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -79,52 +78,6 @@ TEST(KeyNames, ListIsCompleteAndUnique) {
   // 5 named, 52 letters, 10 digits, 12 function keys, 10 cursor keys, 26
   // control keys and Ctrl-Break.
   EXPECT_EQ(names.size(), 5u + 52 + 10 + 12 + 10 + 26 + 1);
-}
-
-TEST(SdlKeys, Mapping) {
-  struct Case {
-    int32_t sym;
-    uint16_t mod;
-    pc::KeyCode code;
-  };
-  const Case cases[] = {
-      {SDLK_a, KMOD_NONE, 0x1E61},        {SDLK_a, KMOD_LSHIFT, 0x1E41},
-      {SDLK_a, KMOD_CAPS, 0x1E41},        {SDLK_a, KMOD_CAPS | KMOD_RSHIFT, 0x1E61},
-      {SDLK_a, KMOD_LCTRL, 0x1E01},       {SDLK_c, KMOD_RCTRL, 0x2E03},
-      {SDLK_a, KMOD_LALT, 0x1E00},        {SDLK_z, KMOD_NONE, 0x2C7A},
-      {SDLK_1, KMOD_NONE, 0x0231},        {SDLK_1, KMOD_LSHIFT, 0x0221},
-      {SDLK_2, KMOD_LCTRL, 0x0300},       {SDLK_0, KMOD_LALT, 0x8100},
-      {SDLK_RETURN, KMOD_NONE, 0x1C0D},   {SDLK_RETURN, KMOD_LCTRL, 0x1C0A},
-      {SDLK_KP_ENTER, KMOD_NONE, 0x1C0D}, {SDLK_ESCAPE, KMOD_NONE, 0x011B},
-      {SDLK_SPACE, KMOD_LSHIFT, 0x3920},  {SDLK_TAB, KMOD_NONE, 0x0F09},
-      {SDLK_TAB, KMOD_LSHIFT, 0x0F00},    {SDLK_BACKSPACE, KMOD_NONE, 0x0E08},
-      {SDLK_F1, KMOD_NONE, 0x3B00},       {SDLK_F1, KMOD_LSHIFT, 0x5400},
-      {SDLK_F1, KMOD_LCTRL, 0x5E00},      {SDLK_F1, KMOD_LALT, 0x6800},
-      {SDLK_F12, KMOD_NONE, 0x8600},      {SDLK_UP, KMOD_NONE, 0x4800},
-      {SDLK_LEFT, KMOD_LCTRL, 0x7300},    {SDLK_PAGEDOWN, KMOD_NONE, 0x5100},
-      {SDLK_DELETE, KMOD_NONE, 0x5300},   {SDLK_KP_7, KMOD_NUM, 0x4737},
-      {SDLK_KP_7, KMOD_NONE, 0x4700},     {SDLK_KP_7, KMOD_NUM | KMOD_LSHIFT, 0x4700},
-      {SDLK_SLASH, KMOD_LSHIFT, 0x353F},  {SDLK_MINUS, KMOD_NONE, 0x0C2D},
-      {0xE4, KMOD_NONE, 0x0084},    // ä of a German layout
-      {0xE4, KMOD_LSHIFT, 0x008E},  // Ä
-      {0xDF, KMOD_NONE, 0x00E1},    // ß
-  };
-  for (const Case& c : cases) {
-    const auto key = host::KeyFromSdl(c.sym, c.mod);
-    ASSERT_TRUE(key) << std::hex << c.sym << " " << c.mod;
-    EXPECT_EQ(*key, (HostKey{false, c.code})) << std::hex << c.sym << " " << c.mod;
-  }
-}
-
-TEST(SdlKeys, CtrlBreakAndIgnoredKeys) {
-  EXPECT_EQ(host::KeyFromSdl(SDLK_PAUSE, KMOD_LCTRL), (HostKey{true, pc::kBreakKey}));
-  EXPECT_EQ(host::KeyFromSdl(SDLK_SCROLLLOCK, KMOD_RCTRL), (HostKey{true, pc::kBreakKey}));
-  for (int32_t sym : {SDLK_PAUSE, SDLK_LSHIFT, SDLK_LCTRL, SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR,
-                      SDLK_SCROLLLOCK, SDLK_MENU, SDLK_LGUI}) {
-    EXPECT_FALSE(host::KeyFromSdl(sym, KMOD_NONE)) << sym;
-  }
-  EXPECT_FALSE(host::KeyFromSdl(SDLK_1, KMOD_LCTRL));  // no code on the PC either
-  EXPECT_FALSE(host::KeyFromSdl(SDLK_KP_5, KMOD_NONE));
 }
 
 }  // namespace
