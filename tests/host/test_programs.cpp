@@ -106,6 +106,19 @@ void ElapsedTimeProgram(pc::Machine& m) {
   pc::Exit((after - before + 8'640'000) % 8'640'000 == 1234 ? 0 : 1);
 }
 
+void KeyLogProgram(pc::Machine& m) {
+  for (;;) {
+    pc::Registers r;
+    r.ax = 0x0000;
+    pc::Int16(m, r);
+    if (FILE* log = std::fopen(m.config.command_tail.c_str(), "a")) {
+      std::fprintf(log, "%04X\n", r.ax);
+      std::fclose(log);
+    }
+    if (r.ax == 0x011B) pc::Exit(0);
+  }
+}
+
 void StartupModeProgram(pc::Machine& m) {
   pc::Exit(m.vga.display().number);
 }

@@ -68,6 +68,9 @@ bool FileExists(const std::string& path);
 namespace host_test {
 // Ends with 0 when DOS reports Thursday 1996-02-29, 23:59:30 or a little later.
 void DateProgram(pc::Machine& m);
+// Reads keys through INT 16h and appends each word as four hex digits and a
+// newline to the file its command line names; ends with 0 after Esc.
+void KeyLogProgram(pc::Machine& m);
 // Ends with the number of the video mode it starts in.
 void StartupModeProgram(pc::Machine& m);
 // Reads the DOS time, waits 12.34 s in one wait and reads it again: ends with

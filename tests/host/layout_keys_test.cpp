@@ -1,0 +1,377 @@
+// Keys of German and French layouts in a real window: an X server of the
+// test's own (Xvfb) set to the layout with setxkbmap, key presses by X key
+// code through the XTest extension, and a program that logs every word it
+// reads through INT 16h.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_programs.h"
+#include "tests/support/xvfb.h"
+
+// Last: Xlib defines macros such as None, True and Status.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// X key codes (evdev) of the keys the tests hold down.
+constexpr unsigned kShift = 50, kCtrl = 37, kAltGr = 108, kEsc = 9;
+// The main block: X key codes 10..61 are the PC's scan codes 02h..35h plus 8;
+// 94 is the 102nd key, scan code 56h.
+constexpr unsigned kIsoKey = 94;
+
+unsigned ScanOfKeycode(unsigned keycode) {
+  return keycode == kIsoKey ? 0x56 : keycode - 8;
+}
+
+// Requests on a window that went away fail; the test sees that in the log.
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+// libX11 and libXtst, loaded at run time as the window loads SDL.
+class XKeyboard {
+ public:
+  explicit XKeyboard(const std::string& display) {
+    x11_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    xtst_ = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11_ || !xtst_) return;
+    open_ = Load<decltype(&XOpenDisplay)>(x11_, "XOpenDisplay");
+    close_ = Load<decltype(&XCloseDisplay)>(x11_, "XCloseDisplay");
+    root_ = Load<decltype(&XDefaultRootWindow)>(x11_, "XDefaultRootWindow");
+    tree_ = Load<decltype(&XQueryTree)>(x11_, "XQueryTree");
+    name_ = Load<decltype(&XFetchName)>(x11_, "XFetchName");
+    attributes_ = Load<decltype(&XGetWindowAttributes)>(x11_, "XGetWindowAttributes");
+    focus_ = Load<decltype(&XSetInputFocus)>(x11_, "XSetInputFocus");
+    errors_ = Load<decltype(&XSetErrorHandler)>(x11_, "XSetErrorHandler");
+    sync_ = Load<decltype(&XSync)>(x11_, "XSync");
+    free_ = Load<decltype(&XFree)>(x11_, "XFree");
+    fake_ = Load<int (*)(Display*, unsigned, int, unsigned long)>(xtst_, "XTestFakeKeyEvent");
+    if (!open_ || !close_ || !root_ || !tree_ || !name_ || !attributes_ || !focus_ || !errors_ ||
+        !sync_ || !free_ || !fake_) {
+      return;
+    }
+    errors_(IgnoreXError);
+    display_ = open_(display.c_str());
+  }
+  ~XKeyboard() {
+    if (display_) close_(display_);
+  }
+  XKeyboard(const XKeyboard&) = delete;
+  XKeyboard& operator=(const XKeyboard&) = delete;
+  bool ok() const { return display_ != nullptr; }
+
+  // The mapped top-level window named `name`, or 0.
+  Window Find(const std::string& name) {
+    Window root = 0, parent = 0, found = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!tree_(display_, root_(display_), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* title = nullptr;
+      XWindowAttributes a;
+      if (name_(display_, children[i], &title) && title) {
+        if (title == name && attributes_(display_, children[i], &a) && a.map_state == IsViewable) {
+          found = children[i];
+        }
+        free_(title);
+      }
+    }
+    if (children) free_(children);
+    return found;
+  }
+  void Focus(Window w) {
+    focus_(display_, w, RevertToParent, CurrentTime);
+    sync_(display_, False);
+  }
+  // Presses `keycode` with the keys of `held` held down.
+  void Tap(unsigned keycode, const std::vector<unsigned>& held = {}) {
+    for (unsigned k : held) fake_(display_, k, True, 0);
+    fake_(display_, keycode, True, 0);
+    fake_(display_, keycode, False, 0);
+    for (auto k = held.rbegin(); k != held.rend(); ++k) fake_(display_, *k, False, 0);
+    sync_(display_, False);
+  }
+
+ private:
+  template <typename F>
+  static F Load(void* lib, const char* name) {
+    return reinterpret_cast<F>(dlsym(lib, name));
+  }
+  void* x11_ = nullptr;
+  void* xtst_ = nullptr;
+  Display* display_ = nullptr;
+  decltype(&XOpenDisplay) open_ = nullptr;
+  decltype(&XCloseDisplay) close_ = nullptr;
+  decltype(&XDefaultRootWindow) root_ = nullptr;
+  decltype(&XQueryTree) tree_ = nullptr;
+  decltype(&XFetchName) name_ = nullptr;
+  decltype(&XGetWindowAttributes) attributes_ = nullptr;
+  decltype(&XSetInputFocus) focus_ = nullptr;
+  decltype(&XSetErrorHandler) errors_ = nullptr;
+  decltype(&XSync) sync_ = nullptr;
+  decltype(&XFree) free_ = nullptr;
+  int (*fake_)(Display*, unsigned, int, unsigned long) = nullptr;
+};
+
+// Runs argv and gives its exit code, or -1.
+int Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::vector<std::string> storage = args;
+  for (std::string& a : storage) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Waits for the child for at most `seconds`; kills it after that. Its exit
+// code, 128 + the signal when killed.
+int Wait(pid_t pid, int seconds) {
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+std::vector<unsigned> Words(const std::string& log) {
+  std::vector<unsigned> words;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) words.push_back(unsigned(std::stoul(line, nullptr, 16)));
+  return words;
+}
+
+struct Press {
+  unsigned keycode;
+  std::vector<unsigned> held;
+  unsigned word;  // what the program reads
+};
+
+// One layout on its own server: the key log program in a window, fed key by
+// key, each waited for in the log before the next.
+class LayoutKeys : public ::testing::Test {
+ protected:
+  void Start(const std::string& layout) {
+    const std::string xvfb = testing_support::FindInPath("Xvfb");
+    const std::string setxkbmap = testing_support::FindInPath("setxkbmap");
+    if (xvfb.empty() || setxkbmap.empty()) GTEST_SKIP() << "Xvfb or setxkbmap is not installed";
+    server_ = std::make_unique<testing_support::Xvfb>(xvfb);
+    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+    ASSERT_EQ(Spawn({setxkbmap, "-display", server_->display(), layout}), 0) << layout;
+    x_ = std::make_unique<XKeyboard>(server_->display());
+    if (!x_->ok()) GTEST_SKIP() << "libX11 or libXtst cannot be loaded";
+
+    log_ = dir_.Path("keys.log");
+    const std::string display = server_->display();
+    const std::string log = log_;
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      setenv("DISPLAY", display.c_str(), 1);
+      unsetenv("WAYLAND_DISPLAY");
+      unsetenv("SDL_VIDEODRIVER");
+      std::string args[] = {"probe", "--scale=1", "--", log};
+      char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
+      _exit(host::HostMain(4, argv, host_test::Info(host_test::KeyLogProgram)));
+    }
+    ASSERT_GT(pid_, 0);
+    Window w = 0;
+    ASSERT_TRUE(WaitFor([&] { return (w = x_->Find("probe")) != 0; }, 30000)) << "no window";
+    x_->Focus(w);
+  }
+  void TearDown() override {
+    if (pid_ > 0) Wait(pid_, 0);
+  }
+
+  // Presses one key and waits until the log has `expected` words, or a while.
+  void Type(unsigned keycode, const std::vector<unsigned>& held, size_t expected) {
+    x_->Tap(keycode, held);
+    WaitFor([&] { return Words(host_test::ReadFile(log_)).size() >= expected; }, 5000);
+  }
+  // Ends the program with Esc: its exit code.
+  int End(size_t expected) {
+    Type(kEsc, {}, expected);
+    const int code = Wait(pid_, 30);
+    pid_ = -1;
+    return code;
+  }
+  std::vector<unsigned> Log() { return Words(host_test::ReadFile(log_)); }
+
+  // Every key of the main block reaches the program with its own scan code;
+  // the bare modifiers among them add nothing.
+  void EveryKeyOfTheMainBlock(const std::string& layout) {
+    Start(layout);
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::vector<unsigned> keys;
+    for (unsigned k = 10; k <= 61; ++k) keys.push_back(k);
+    keys.push_back(kIsoKey);
+    std::vector<unsigned> expected_scans;
+    for (unsigned k : keys) {
+      if (k != kShift && k != kCtrl) expected_scans.push_back(ScanOfKeycode(k));
+      Type(k, {}, expected_scans.size());
+    }
+    EXPECT_EQ(End(expected_scans.size() + 1), 0);
+    const std::vector<unsigned> words = Log();
+    ASSERT_EQ(words.size(), expected_scans.size() + 1) << layout;
+    for (size_t i = 0; i < expected_scans.size(); ++i) {
+      EXPECT_EQ(words[i] >> 8, expected_scans[i])
+          << layout << " key " << i << std::hex << " " << words[i];
+    }
+    EXPECT_EQ(words.back(), 0x011Bu);
+  }
+
+  void ExactWords(const std::string& layout, const std::vector<Press>& presses) {
+    Start(layout);
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (size_t i = 0; i < presses.size(); ++i) Type(presses[i].keycode, presses[i].held, i + 1);
+    EXPECT_EQ(End(presses.size() + 1), 0);
+    const std::vector<unsigned> words = Log();
+    ASSERT_EQ(words.size(), presses.size() + 1) << layout;
+    for (size_t i = 0; i < presses.size(); ++i) {
+      EXPECT_EQ(words[i], presses[i].word)
+          << layout << " keycode " << presses[i].keycode << std::hex << " read " << words[i];
+    }
+  }
+
+  host_test::TempDir dir_;
+  std::unique_ptr<testing_support::Xvfb> server_;
+  std::unique_ptr<XKeyboard> x_;
+  std::string log_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(LayoutKeys, GermanMainBlock) {
+  EveryKeyOfTheMainBlock("de");
+}
+
+TEST_F(LayoutKeys, FrenchMainBlock) {
+  EveryKeyOfTheMainBlock("fr");
+}
+
+// The characters of the German layout as code page 437 has them, with the
+// keys' own scan codes.
+TEST_F(LayoutKeys, GermanWords) {
+  ExactWords("de", {
+                       {20, {}, 0x0CE1},        // ß
+                       {34, {}, 0x1A81},        // ü
+                       {34, {kShift}, 0x1A9A},  // Ü
+                       {47, {}, 0x2794},        // ö
+                       {48, {}, 0x2884},        // ä
+                       {kIsoKey, {}, 0x563C},   // <
+                       {kIsoKey, {kShift}, 0x563E},
+                       {kIsoKey, {kAltGr}, 0x567C},  // |
+                       {24, {kAltGr}, 0x1040},       // @
+                       {26, {kAltGr}, 0x1200},       // €, which 437 lacks
+                       {12, {kShift}, 0x0415},       // §
+                       {35, {}, 0x1B2B},             // +
+                       {35, {kShift}, 0x1B2A},       // *
+                       {51, {}, 0x2B23},             // #
+                       {51, {kShift}, 0x2B27},       // '
+                       {10, {kShift}, 0x0221},       // !
+                       {18, {kShift}, 0x0A29},       // )
+                       {13, {kShift}, 0x0524},       // $
+                       {29, {}, 0x157A},             // z where the US keyboard has y
+                       {29, {kCtrl}, 0x151A},        // Ctrl-Z
+                       {52, {}, 0x2C79},             // y
+                       {16, {kAltGr}, 0x087B},       // {
+                       {19, {kAltGr}, 0x0B7D},       // }
+                   });
+}
+
+TEST_F(LayoutKeys, FrenchWords) {
+  ExactWords("fr", {
+                       {10, {}, 0x0226},        // &
+                       {10, {kShift}, 0x0231},  // 1
+                       {11, {}, 0x0382},        // é
+                       {13, {}, 0x0527},        // '
+                       {19, {}, 0x0B85},        // à
+                       {20, {}, 0x0C29},        // )
+                       {24, {}, 0x1061},        // a where the US keyboard has q
+                       {24, {kCtrl}, 0x1001},   // Ctrl-A
+                       {38, {}, 0x1E71},        // q
+                       {47, {}, 0x276D},        // m
+                       {48, {}, 0x2897},        // ù
+                       {35, {}, 0x1B24},        // $
+                       {51, {}, 0x2B2A},        // *
+                       {61, {}, 0x3521},        // !
+                       {kIsoKey, {}, 0x563C},   // <
+                       {19, {kAltGr}, 0x0B40},  // @
+                       {20, {kAltGr}, 0x0C5D},  // ]
+                   });
+}
+
+// The 102nd key of a German keyboard ends the marquee.
+TEST_F(LayoutKeys, IsoKeyEndsUmzug) {
+  const std::string umzug = std::string(TU_BINARY_DIR) + "/notice/umzug";
+  ASSERT_EQ(access(umzug.c_str(), X_OK), 0) << "build umzug first: " << umzug;
+  const std::string xvfb = testing_support::FindInPath("Xvfb");
+  const std::string setxkbmap = testing_support::FindInPath("setxkbmap");
+  if (xvfb.empty() || setxkbmap.empty()) GTEST_SKIP() << "Xvfb or setxkbmap is not installed";
+  testing_support::Xvfb server(xvfb);
+  ASSERT_FALSE(server.display().empty());
+  ASSERT_EQ(Spawn({setxkbmap, "-display", server.display(), "de"}), 0);
+  XKeyboard x(server.display());
+  if (!x.ok()) GTEST_SKIP() << "libX11 or libXtst cannot be loaded";
+
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    setenv("DISPLAY", server.display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    execl(umzug.c_str(), umzug.c_str(), "--scale=1", nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  Window w = 0;
+  const bool shown = WaitFor([&] { return (w = x.Find("umzug")) != 0; }, 30000);
+  if (shown) {
+    x.Focus(w);
+    x.Tap(kIsoKey);
+  }
+  EXPECT_TRUE(shown) << "no window";
+  EXPECT_EQ(Wait(pid, 30), 0);
+}
+
+}  // namespace
