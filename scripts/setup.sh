@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev console-data
-  xvfb xauth desktop-file-utils dpkg-dev groff-base man-db file libbenchmark-dev clang-14
+  xvfb xauth x11-xkb-utils libxtst6 desktop-file-utils dpkg-dev groff-base man-db file libbenchmark-dev clang-14
   libclang-rt-14-dev ${TU_EXTRA_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do
