@@ -4,8 +4,8 @@
 // then the rows from the top, each in (width + 1) / 2 bytes holding two pixels
 // per byte, the left one in the high nibble.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/graphics/graphics_kit.h"
 
@@ -67,22 +67,24 @@ void GraphicsKit::PutImage(int16_t x, int16_t y, pc::FarPtr block, uint16_t op) 
   const uint32_t width = uint32_t(mem.Read16(At(block, 0))) + 1;
   const uint32_t height = uint32_t(mem.Read16(At(block, 2))) + 1;
   const uint32_t row_bytes = RowBytes(width);
-  std::vector<uint8_t> src(size_t(width) + 1), out;
+  // A visible run is at most a screen line: no allocation per call.
+  std::array<uint8_t, kScreenWidth + 2> src;
+  std::array<uint8_t, kScreenWidth> out;
   for (uint32_t row = 0; row < height; ++row) {
-    // Only the visible part of the row is written, as one run.
+    // Only the visible part of the row is read and written, as one run.
     const int py = y + int(row);
     int c0 = x, c1 = x + int(width) - 1;
     if (!VisibleSpan(py, c0, c1)) continue;
     const uint32_t line = kBlockHeaderBytes + row * row_bytes;
-    for (uint32_t i = 0; i < row_bytes; ++i) {
-      const uint8_t packed = mem.Read8(At(block, line + i));
-      src[2 * i] = packed >> 4;
-      src[2 * i + 1] = packed & 0x0F;
+    const uint32_t first = uint32_t(c0 - x), last = uint32_t(c1 - x);
+    for (uint32_t col = first & ~1u; col <= last; col += 2) {
+      const uint8_t packed = mem.Read8(At(block, line + col / 2));
+      src[col - (first & ~1u)] = packed >> 4;
+      src[col - (first & ~1u) + 1] = packed & 0x0F;
     }
     const int n = c1 - c0 + 1;
-    const uint8_t* from = &src[size_t(c0 - x)];
+    const uint8_t* from = &src[first & 1u];
     const uint8_t* dst = m_.vga.PixelRow(viewport_.y1 + py) + viewport_.x1 + c0;
-    out.resize(size_t(n));
     switch (op) {
       case kXorPut:
         for (int i = 0; i < n; ++i) out[i] = dst[i] ^ from[i];
