@@ -1,0 +1,89 @@
+#include "platform/web/web_host.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/host/wall_clock.h"
+#include "platform/web/browser_clock.h"
+#include "platform/web/browser_keys.h"
+
+namespace web {
+namespace {
+
+// A DAC colour as the canvas's RGBA bytes in one little-endian word.
+uint32_t Rgba(pc::Rgb8 c) {
+  return uint32_t(c.red) | uint32_t(c.green) << 8 | uint32_t(c.blue) << 16 | 0xFF000000u;
+}
+
+}  // namespace
+
+WebHost::WebHost(Page& page, bool follow_wall_clock)
+    : page_(page), follow_wall_clock_(follow_wall_clock) {}
+
+void WebHost::TakeKeys(pc::Machine& m) {
+  while (const std::optional<BrowserKeyEvent> e = page_.NextKey()) {
+    const std::optional<host::HostKey> key = KeyFromBrowserEvent(*e);
+    if (!key) continue;
+    if (key->ctrl_break) {
+      m.keyboard.CtrlBreak();
+    } else {
+      m.keyboard.Press(key->code);
+    }
+  }
+}
+
+// Only the rows that changed are converted and handed to the canvas.
+void WebHost::Present(const pc::Machine& m) {
+  pc::FrameChanges changes;
+  const pc::Frame& frame = stage_.Scan(m, &changes);
+  if (!changes.Any()) return;
+  std::array<uint32_t, 256> colours;
+  std::transform(frame.dac.begin(), frame.dac.end(), colours.begin(), Rgba);
+  const size_t width = size_t(frame.width);
+  const auto convert = [&](int y0, int y1) {
+    const uint8_t* src = frame.pixels.data() + size_t(y0) * width;
+    uint32_t* dst = rgba_.data() + size_t(y0) * width;
+    for (size_t i = 0, n = size_t(y1 - y0) * width; i < n; ++i) dst[i] = colours[src[i]];
+  };
+  int y0 = 0, y1 = frame.height;
+  if (changes.all) {
+    rgba_.resize(width * size_t(frame.height));
+    convert(0, frame.height);
+    page_.SetBorder(frame.BorderColour());
+  } else {
+    for (const pc::LineSpan& span : changes.lines) convert(span.y, span.y + span.h);
+    y0 = changes.lines.front().y;
+    y1 = changes.lines.back().y + changes.lines.back().h;
+  }
+  page_.Draw(reinterpret_cast<const uint8_t*>(rgba_.data()), frame.width, frame.height, y0, y1);
+}
+
+void WebHost::Idle(pc::Machine& m, pc::Nanos until, bool wake_on_key) {
+  const uint64_t presses = m.keyboard.presses();
+  for (;;) {
+    TakeKeys(m);
+    if (wake_on_key && m.keyboard.presses() != presses) break;
+    const pc::Nanos now = m.clock.Now();
+    pc::Nanos wake = until;
+    // A changed frame is shown at the next retrace, as a monitor would.
+    if (stage_.Pending(m)) {
+      if (!frame_due_) frame_due_ = m.vga.NextRetraceEdge(now, true);
+      if (now >= *frame_due_) {
+        Present(m);
+        frame_due_.reset();
+      } else {
+        wake = std::min(wake, *frame_due_);
+      }
+    }
+    if (now >= until) break;
+    page_.Wait(BrowserClock::MillisecondsUntil(now, wake));
+  }
+  // The program reads the DOS time after the wait: the browser's local time.
+  if (follow_wall_clock_) host::RebaseDosClock(m.config, m.clock.Now(), host::LocalWallTime());
+}
+
+void WebHost::Finish(pc::Machine& m) {
+  if (stage_.Pending(m)) Present(m);
+}
+
+}  // namespace web

@@ -1,0 +1,71 @@
+// The programs' entry in a page. The page's script hands over its address
+// query as argv pairs (name, value); the rest is the command line's run:
+// the same checks, the same errors, the same machine.
+#include <string>
+#include <vector>
+
+#include "platform/host/echo.h"
+#include "platform/host/host_main.h"
+#include "platform/host/wall_clock.h"
+#include "platform/web/browser_clock.h"
+#include "platform/web/page.h"
+#include "platform/web/query.h"
+#include "platform/web/web_host.h"
+
+namespace web {
+namespace {
+
+constexpr int kExitBadOption = 2;
+
+int RunPage(const host::ProgramInfo& program, const std::vector<QueryParameter>& query) {
+  Page page;
+  const host::ParseResult parsed = ParseQuery(query);
+  const std::string name = program.name;
+  if (!parsed.ok()) {
+    page.ShowError(name + ": " + parsed.error, kExitBadOption);
+    return kExitBadOption;
+  }
+  const host::Options& options = parsed.options;
+  pc::MachineConfig config;
+  const host::WallTime local = host::LocalWallTime();
+  if (options.date) {
+    config.date = *options.date;
+  } else if (host::IsDosYear(local.date.year)) {
+    config.date = local.date;
+  } else {
+    page.ShowError(name + ": the browser's date (year " + std::to_string(local.date.year) +
+                       ") is outside the DOS range 1980..2099; give one with date=YYYY-MM-DD",
+                   kExitBadOption);
+    return kExitBadOption;
+  }
+  if (options.time) {
+    config.time = *options.time;
+  } else {
+    const pc::Nanos seconds = local.since_midnight / 1'000'000'000;
+    config.time =
+        pc::DosTime{uint8_t(seconds / 3600), uint8_t(seconds / 60 % 60), uint8_t(seconds % 60), 0};
+  }
+  config.command_tail = options.command_tail;
+  config.startup_mode = options.startup_mode;
+  page.SetTitle(program.title ? program.title(config) : name);
+
+  BrowserClock clock(page);
+  pc::Machine machine(clock, config);
+  WebHost host(page, !options.date && !options.time);
+  machine.SetHost(&host);
+  const int code = pc::RunProgram(machine, program.entry);
+  host.Finish(machine);
+  page.Finish(code, host::EchoText(machine, false));
+  return code;
+}
+
+}  // namespace
+}  // namespace web
+
+// In a browser build this is the host's entry (the window's and the headless
+// run's lives in platform/host/host_main.cpp).
+int host::HostMain(int argc, char** argv, const ProgramInfo& program) {
+  std::vector<web::QueryParameter> query;
+  for (int i = 1; i + 1 < argc; i += 2) query.push_back({argv[i], argv[i + 1]});
+  return web::RunPage(program, query);
+}
