@@ -14,8 +14,11 @@ if(CMAKE_CROSSCOMPILING)
     COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX
             ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR}/cmake/fontgen -B ${native_dir}
             -DCMAKE_BUILD_TYPE=Release -DTU_SOURCE_DIR=${CMAKE_SOURCE_DIR}
-    COMMAND ${CMAKE_COMMAND} --build ${native_dir}
     OUTPUT_QUIET RESULT_VARIABLE native_result)
+  if(native_result EQUAL 0)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${native_dir}
+                    OUTPUT_QUIET RESULT_VARIABLE native_result)
+  endif()
   if(NOT native_result EQUAL 0)
     message(FATAL_ERROR "The native build of fontgen in ${native_dir} failed")
   endif()

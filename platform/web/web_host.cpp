@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/host/pc_keyboard.h"
 #include "platform/host/wall_clock.h"
 #include "platform/web/browser_clock.h"
-#include "platform/web/browser_keys.h"
 
 namespace web {
 namespace {
@@ -22,7 +22,8 @@ WebHost::WebHost(Page& page, bool follow_wall_clock)
 
 void WebHost::TakeKeys(pc::Machine& m) {
   while (const std::optional<BrowserKeyEvent> e = page_.NextKey()) {
-    const std::optional<host::HostKey> key = KeyFromBrowserEvent(*e);
+    const std::optional<host::HostKey> key =
+        host::KeyFromBrowser(e->code, e->key, e->shift, e->ctrl, e->alt);
     if (!key) continue;
     if (key->ctrl_break) {
       m.keyboard.CtrlBreak();

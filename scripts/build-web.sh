@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the browser pages with Debian's emscripten (installed when missing;
+# nothing else is fetched) and copies them into OUTDIR (default web):
+# tika.html, umzug.html and their .js and .wasm, plain static files.
+#   scripts/build-web.sh [OUTDIR] [--serve]
+# With --serve it then serves OUTDIR on http://127.0.0.1:8000/ until Ctrl-C.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=web
+serve=false
+for arg in "$@"; do
+  case "$arg" in
+    --serve) serve=true ;;
+    *) out=$arg ;;
+  esac
+done
+
+packages=(emscripten nodejs cmake make g++ zlib1g-dev console-data python3 ${TU_WEB_EXTRA_PACKAGES:-})
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq \
+    --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Emscripten's tools run under Debian's python and find Debian's node modules.
+export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
+build=${TU_WEB_BUILD_DIR:-build-web}
+cmake -S . -B "$build" --toolchain cmake/toolchain-web.cmake -DCMAKE_BUILD_TYPE=Release \
+  ${TU_WEB_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build" -j"$(nproc)"
+mkdir -p "$out"
+for program in tika umzug; do
+  cp "$build/web/$program.html" "$build/web/$program.js" "$build/web/$program.wasm" "$out/"
+done
+echo "Pages in $out/: tika.html, umzug.html"
+if $serve; then
+  echo "Serving $out on http://127.0.0.1:8000/tika.html (Ctrl-C ends)"
+  exec /usr/bin/python3 -m http.server 8000 --bind 127.0.0.1 --directory "$out"
+fi
