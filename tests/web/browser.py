@@ -95,6 +95,21 @@ class Browser:
                 return reply.get("result", {})
             self.events.append(reply)
 
+    def wait_event(self, method, session, timeout=30.0):
+        """Takes the first event `method` of `session`, waiting for it."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for i, event in enumerate(self.events):
+                if event.get("method") == method and event.get("sessionId") == session:
+                    return self.events.pop(i)
+            self.socket.settimeout(max(0.01, deadline - time.monotonic()))
+            try:
+                self.events.append(json.loads(self.socket.recv()))
+            except websocket.WebSocketTimeoutException:
+                raise DevToolsError("no %s within %.0f s" % (method, timeout))
+            finally:
+                self.socket.settimeout(60)
+
     def new_tab(self):
         target = self.call("Target.createTarget", url="about:blank")["targetId"]
         session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
@@ -124,7 +139,10 @@ class Tab:
         return self.browser.call(method, self.session, **params)
 
     def navigate(self, url):
+        """Opens `url` and returns once its document has loaded."""
+        self.browser.events.clear()
         self.call("Page.navigate", url=url)
+        self.browser.wait_event("Page.loadEventFired", self.session)
 
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,

@@ -1,0 +1,264 @@
+#!/usr/bin/python3
+"""The browser pages in headless chromium against the native headless run of
+the same options: the canvas's pixels must equal a screenshot of the native
+run, the page's text its echo, the page's exit code its exit code.
+
+    test_pages.py WEB_DIR NATIVE_BUILD_DIR
+
+The browser runs on the real clock, so a moment in the page is matched with
+the native screenshots of a stretch of time: the page must show exactly one
+of them. Pages are served on 127.0.0.1 by this script."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+from PIL import Image
+
+import browser
+
+DATE_TIME = [("date", "1995-03-05"), ("time", "09:04")]
+
+
+class Native:
+    """Runs the native binaries headless with screenshots."""
+
+    def __init__(self, build_dir):
+        self.binaries = {"tika": os.path.join(build_dir, "calendar", "tika"),
+                         "umzug": os.path.join(build_dir, "notice", "umzug")}
+        self.folder = tempfile.mkdtemp(prefix="tu-native-")
+        self.runs = 0
+
+    def run(self, program, query, shots=(), keys=()):
+        """Exit code, stdout, stderr and the screenshots ({ms: image}) of the
+        run the page's `query` stands for."""
+        self.runs += 1
+        args = [self.binaries[program], "--headless"]
+        program_args = []
+        for name, value in query:
+            if name == "arg":
+                program_args.append(value)
+            else:
+                args.append("--%s=%s" % (name, value))
+        files = {}
+        for ms in shots:
+            files[ms] = os.path.join(self.folder, "%d-%d.png" % (self.runs, ms))
+            args.append("--screenshot=%d:%s" % (ms, files[ms]))
+        args += ["--key=%d:%s" % key for key in keys]
+        result = subprocess.run(args + ["--"] + program_args, capture_output=True, text=True,
+                                timeout=120)
+        images = {ms: Image.open(path).convert("RGB") for ms, path in files.items()}
+        for path in files.values():
+            os.remove(path)
+        return result.returncode, result.stdout, result.stderr, images
+
+    def close(self):
+        os.rmdir(self.folder)
+
+
+def pixels(image):
+    return (image.size, image.tobytes())
+
+
+def url(server, program, query):
+    from urllib.parse import urlencode
+    return server.url + program + ".html" + ("?" + urlencode(query) if query else "")
+
+
+def wait_for_picture(tab, references, timeout):
+    """Polls the canvas until it shows one of `references` exactly."""
+    wanted = {pixels(image) for image in references}
+    deadline = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < deadline:
+        last = tab.canvas()
+        if pixels(last) in wanted:
+            return
+        time.sleep(0.01)
+    raise AssertionError("the canvas (%dx%d) never showed one of the %d native pictures"
+                         % (last.size[0], last.size[1], len(wanted)))
+
+
+def exit_code(tab):
+    return tab.wait_for("document.documentElement.dataset.exitCode", timeout=30)
+
+
+def check_end(tab, native_code, native_stdout, native_last):
+    """The page after the program: exit code, echo text, last picture."""
+    assert exit_code(tab) == str(native_code), (exit_code(tab), native_code)
+    echo = tab.evaluate("document.getElementById('echo').textContent")
+    assert echo == native_stdout, (echo, native_stdout)
+    last = tab.canvas()
+    assert pixels(last) == pixels(native_last), "the last picture differs from the native one"
+
+
+def stretch(start, end, step):
+    return list(range(start, end, step))
+
+
+# The moments of the native runs that a page is matched against. Every state
+# of the calendar lasts a main-loop pass (300 ms), every marquee state a frame
+# (14.3 ms): screenshots more often than that catch each one.
+GREETING = stretch(20, 481, 7)        # the greeting stands 500 ms
+CALENDAR = stretch(2600, 14000, 50)   # the main loop, after the fade-in
+MARQUEE = stretch(1000, 9000, 7)      # the band scrolling
+AFTER_END = 999999                     # a screenshot after the end: the last picture
+
+
+def test_greeting(env):
+    query = DATE_TIME + [("arg", "1996")]
+    _, _, _, shots = env.native.run("tika", query, GREETING, [(600, "Enter")])
+    env.tab.navigate(url(env.server, "tika", query))
+    wait_for_picture(env.tab, shots.values(), timeout=5)
+
+
+def test_calendar_then_key(env):
+    query = DATE_TIME + [("arg", "1996")]
+    code, out, _, shots = env.native.run("tika", query, CALENDAR + [AFTER_END],
+                                         [(CALENDAR[-1] + 100, "Enter")])
+    last = shots.pop(AFTER_END)
+    env.tab.navigate(url(env.server, "tika", query))
+    wait_for_picture(env.tab, shots.values(), timeout=12)
+    # Alt+Enter is the host's: the calendar goes on.
+    env.tab.key("Enter", "Enter", 13, "\r", modifiers=1)
+    wait_for_picture(env.tab, shots.values(), timeout=5)
+    assert env.tab.evaluate("document.documentElement.dataset.exitCode") is None
+    env.tab.key("Enter", "Enter", 13, "\r")
+    check_end(env.tab, code, out, last)
+
+
+def test_tap_is_enter(env):
+    query = DATE_TIME + [("arg", "96")]
+    code, out, _, shots = env.native.run("tika", query, CALENDAR[:40] + [AFTER_END],
+                                         [(CALENDAR[39] + 100, "Enter")])
+    last = shots.pop(AFTER_END)
+    env.tab.navigate(url(env.server, "tika", query))
+    wait_for_picture(env.tab, shots.values(), timeout=12)
+    box = env.tab.evaluate("(() => { const r = document.getElementById('screen')"
+                           ".getBoundingClientRect(); return [r.x + r.width / 2, "
+                           "r.y + r.height / 2]; })()")
+    env.tab.tap(*box)
+    check_end(env.tab, code, out, last)
+
+
+# Runs that end by themselves: (program, query).
+SELF_ENDING = [
+    ("tika", DATE_TIME + [("arg", "2100")]),
+    ("tika", DATE_TIME + [("arg", "1900"), ("startup-mode", "1")]),
+    ("tika", DATE_TIME + [("arg", "$ZZ"), ("startup-mode", "259")]),
+]
+
+
+def test_self_ending(env):
+    for program, query in SELF_ENDING:
+        code, out, _, shots = env.native.run(program, query, [AFTER_END])
+        env.tab.navigate(url(env.server, program, query))
+        check_end(env.tab, code, out, shots[AFTER_END])
+
+
+def test_marquee_then_key(env):
+    code, out, _, shots = env.native.run("umzug", DATE_TIME, MARQUEE + [AFTER_END],
+                                         [(MARQUEE[-1] + 100, "Enter")])
+    last = shots.pop(AFTER_END)
+    env.tab.navigate(url(env.server, "umzug", DATE_TIME))
+    time.sleep(1.2)
+    wait_for_picture(env.tab, shots.values(), timeout=6)
+    env.tab.key("x", "KeyX", 88, "x")
+    check_end(env.tab, code, out, last)
+
+
+# Bad values: the page shows the command line's first line of the error.
+BAD_QUERIES = [
+    ("tika", [("date", "1995-13-01")]),
+    ("tika", [("date", "1995-02-29")]),
+    ("tika", [("time", "24:00")]),
+    ("tika", [("time", "9.04")]),
+    ("tika", [("date", "")]),
+    ("tika", [("startup-mode", "4")]),
+    ("tika", [("date", "1995-03-05"), ("date", "1995-03-06")]),
+    ("umzug", [("arg", "x" * 127)]),
+]
+
+
+def check_no_start(tab, code, line):
+    tab.wait_for("document.documentElement.dataset.exitCode", timeout=10)
+    shown = tab.evaluate("[document.documentElement.dataset.exitCode, "
+                         "document.getElementById('message').textContent, "
+                         "document.getElementById('message').hidden, "
+                         "document.getElementById('monitor').hidden, "
+                         "performance.getEntriesByName('first-frame').length]")
+    assert shown == [str(code), line, False, True, 0], (shown, code, line)
+
+
+def test_bad_query(env):
+    for program, query in BAD_QUERIES:
+        code, _, err, _ = env.native.run(program, query)
+        env.tab.navigate(url(env.server, program, query))
+        check_no_start(env.tab, code, err.splitlines()[0])
+
+
+def test_without_webassembly(env):
+    # The page's own check, before any of the program's files load.
+    env.tab.call("Page.addScriptToEvaluateOnNewDocument", source="delete globalThis.WebAssembly;")
+    env.tab.navigate(url(env.server, "tika", DATE_TIME))
+    shown = env.tab.evaluate("[document.getElementById('message').hidden, "
+                             "document.getElementById('message').textContent, "
+                             "document.getElementById('monitor').hidden, "
+                             "document.documentElement.dataset.exitCode]")
+    assert shown[0] is False and "WebAssembly" in shown[1] and shown[2:] == [True, None], shown
+
+
+def test_unknown_parameter(env):
+    env.tab.navigate(url(env.server, "tika", DATE_TIME + [("key", "0:Enter")]))
+    # The native run of the same options without it: the exit code of a bad option.
+    code, _, _, _ = env.native.run("tika", [("date", "0")])
+    line = env.tab.wait_for("document.documentElement.dataset.exitCode && "
+                            "document.getElementById('message').textContent")
+    assert line.startswith("tika: unknown parameter 'key' in the address"), line
+    check_no_start(env.tab, code, line)
+
+
+TESTS = [test_greeting, test_calendar_then_key, test_tap_is_enter, test_self_ending,
+         test_marquee_then_key, test_bad_query, test_unknown_parameter, test_without_webassembly]
+
+
+class Env:
+    pass
+
+
+def main():
+    web_dir, build_dir = sys.argv[1], sys.argv[2]
+    env = Env()
+    env.native = Native(build_dir)
+    env.server = browser.PageServer(web_dir)
+    passed = failed = 0
+    try:
+        env.browser = browser.Browser()
+        try:
+            for test in TESTS:
+                env.tab = env.browser.new_tab()
+                env.tab.call("Page.enable")
+                try:
+                    test(env)
+                    passed += 1
+                    print("ok    web.%s" % test.__name__, flush=True)
+                except Exception:
+                    failed += 1
+                    print("FAIL  web.%s" % test.__name__, flush=True)
+                    traceback.print_exc()
+                finally:
+                    env.tab.close()
+        finally:
+            env.browser.close()
+    finally:
+        env.server.close()
+        env.native.close()
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
