@@ -80,7 +80,11 @@ void WebHost::Idle(pc::Machine& m, pc::Nanos until, bool wake_on_key) {
     page_.Wait(BrowserClock::MillisecondsUntil(now, wake));
   }
   // The program reads the DOS time after the wait: the browser's local time.
-  if (follow_wall_clock_) host::RebaseDosClock(m.config, m.clock.Now(), host::LocalWallTime());
+  // Outside the DOS years the DOS clock runs on from where it is.
+  pc::DosClockStart start = m.dos_clock();
+  if (follow_wall_clock_ && host::RebaseDosClock(start, m.clock.Now(), host::LocalWallTime())) {
+    m.SetDosClock(start);
+  }
 }
 
 void WebHost::Finish(pc::Machine& m) {
