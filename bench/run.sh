@@ -1,27 +1,32 @@
 #!/bin/sh
 # Builds Release in build-bench and runs every benchmark, printing Markdown
 # for the README: the machine, headless run times, pacing on the real clock,
-# the real binaries in a window under Xvfb (CPU, memory, first frame) and a
-# longer fuzzing run when clang is there.
+# the real binaries in a window under Xvfb (CPU, memory, first frame), the
+# browser pages in headless chromium (payload, first frame, CPU) and a longer
+# fuzzing run when clang is there.
 #
-#   bench/run.sh [--quick] [--fuzz-seconds=N] [--no-fuzz] [--present-cost]
+#   bench/run.sh [--quick] [--fuzz-seconds=N] [--no-fuzz] [--no-web] [--present-cost]
 #
-# --quick shortens the window measurement (5 s instead of 10) and the fuzzing
-# (20 s a fuzzer instead of 300). Exit code 1 when a figure misses its target.
+# --quick shortens the window and browser measurements (5 s instead of 10 and
+# 20) and the fuzzing (20 s a fuzzer instead of 300). Exit code 1 when a figure
+# misses its target.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
 window_seconds=10
+web_seconds=20
+web=yes
 fuzz_seconds=300
 fuzz=yes
 present_cost=no
 for arg in "$@"; do
   case "$arg" in
-    --quick) window_seconds=5; fuzz_seconds=20 ;;
+    --quick) window_seconds=5; web_seconds=5; fuzz_seconds=20 ;;
     --fuzz-seconds=*) fuzz_seconds=${arg#--fuzz-seconds=} ;;
     --no-fuzz) fuzz=no ;;
+    --no-web) web=no ;;
     --present-cost) present_cost=yes ;;
-    *) echo "usage: bench/run.sh [--quick] [--fuzz-seconds=N] [--no-fuzz] [--present-cost]" >&2; exit 2 ;;
+    *) echo "usage: bench/run.sh [--quick] [--fuzz-seconds=N] [--no-fuzz] [--no-web] [--present-cost]" >&2; exit 2 ;;
   esac
 done
 jobs=$(nproc)
@@ -60,6 +65,21 @@ if command -v Xvfb >/dev/null 2>&1; then
   fi
 else
   echo "(Xvfb is not installed: no window figures.)"
+fi
+
+# The browser pages (scripts/build-web.sh installs emscripten and chromium when missing).
+if [ "$web" = yes ]; then
+  if TU_WEB_EXTRA_PACKAGES="chromium python3-websocket python3-pil" \
+       "$root/scripts/build-web.sh" "$build/web-pages" >"$log/web-build.txt" 2>&1; then
+    if /usr/bin/python3 "$root/bench/web_bench.py" "$build/web-pages" --seconds="$web_seconds" \
+         >"$log/web.txt" 2>&1; then :; else status=1; fi
+    echo
+    cat "$log/web.txt"
+  else
+    status=1
+    echo
+    echo "(The browser build failed: see $log/web-build.txt.)"
+  fi
 fi
 
 # Fuzzing, longer than the short run in the tests.
