@@ -159,15 +159,28 @@ def test_self_ending(env):
         check_end(env.tab, code, out, shots[AFTER_END])
 
 
+# Keys that end the marquee: the DevTools key event and the native key name.
+MARQUEE_KEYS = [
+    (dict(key="x", code="KeyX", vk=88, text="x"), "x"),
+    (dict(key="Pause", code="Pause", vk=19, modifiers=2), "Ctrl-Break"),
+]
+
+
 def test_marquee_then_key(env):
-    code, out, _, shots = env.native.run("umzug", DATE_TIME, MARQUEE + [AFTER_END],
-                                         [(MARQUEE[-1] + 100, "Enter")])
-    last = shots.pop(AFTER_END)
-    env.tab.navigate(url(env.server, "umzug", DATE_TIME))
-    time.sleep(1.2)
-    wait_for_picture(env.tab, shots.values(), timeout=6)
-    env.tab.key("x", "KeyX", 88, "x")
-    check_end(env.tab, code, out, last)
+    for press, name in MARQUEE_KEYS:
+        code, out, _, shots = env.native.run("umzug", DATE_TIME, MARQUEE + [AFTER_END],
+                                             [(MARQUEE[-1] + 100, name)])
+        last = shots.pop(AFTER_END)
+        env.tab.navigate(url(env.server, "umzug", DATE_TIME))
+        time.sleep(1.2)
+        wait_for_picture(env.tab, shots.values(), timeout=6)
+        # A bare modifier is no key press: the band goes on.
+        env.tab.key("Shift", "ShiftLeft", 16, modifiers=8)
+        time.sleep(0.1)
+        wait_for_picture(env.tab, shots.values(), timeout=6)
+        assert env.tab.evaluate("document.documentElement.dataset.exitCode") is None
+        env.tab.key(**press)
+        check_end(env.tab, code, out, last)
 
 
 # Bad values: the page shows the command line's first line of the error.
