@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -77,7 +78,8 @@ class XKeyboard {
   XKeyboard& operator=(const XKeyboard&) = delete;
   bool ok() const { return display_ != nullptr; }
 
-  // The mapped top-level window named `name`, or 0.
+  // The mapped top-level window whose name is `name` or begins with it and a
+  // space ("tika 1995"), or 0.
   Window Find(const std::string& name) {
     Window root = 0, parent = 0, found = 0;
     Window* children = nullptr;
@@ -87,7 +89,9 @@ class XKeyboard {
       char* title = nullptr;
       XWindowAttributes a;
       if (name_(display_, children[i], &title) && title) {
-        if (title == name && attributes_(display_, children[i], &a) && a.map_state == IsViewable) {
+        const std::string t = title;
+        const bool named = t == name || t.rfind(name + " ", 0) == 0;
+        if (named && attributes_(display_, children[i], &a) && a.map_state == IsViewable) {
           found = children[i];
         }
         free_(title);
@@ -159,6 +163,23 @@ int Wait(pid_t pid, int seconds) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Runs `body` in a child whose windows go to `display`; its exit code is the
+// child's.
+pid_t InWindow(const std::string& display, const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    _exit(body());
+  }
+  return pid;
+}
+
 bool WaitFor(const std::function<bool()>& done, int ms) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
@@ -186,7 +207,9 @@ struct Press {
 // key, each waited for in the log before the next.
 class LayoutKeys : public ::testing::Test {
  protected:
-  void Start(const std::string& layout) {
+  // The server with `layout`; with `log_program`, the key log program in a
+  // window on it.
+  void Start(const std::string& layout, bool log_program = true) {
     const std::string xvfb = testing_support::FindInPath("Xvfb");
     const std::string setxkbmap = testing_support::FindInPath("setxkbmap");
     if (xvfb.empty() || setxkbmap.empty()) GTEST_SKIP() << "Xvfb or setxkbmap is not installed";
@@ -195,23 +218,15 @@ class LayoutKeys : public ::testing::Test {
     ASSERT_EQ(Spawn({setxkbmap, "-display", server_->display(), layout}), 0) << layout;
     x_ = std::make_unique<XKeyboard>(server_->display());
     if (!x_->ok()) GTEST_SKIP() << "libX11 or libXtst cannot be loaded";
+    if (!log_program) return;
 
     log_ = dir_.Path("keys.log");
-    const std::string display = server_->display();
     const std::string log = log_;
-    std::fflush(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      setenv("DISPLAY", display.c_str(), 1);
-      unsetenv("WAYLAND_DISPLAY");
-      unsetenv("SDL_VIDEODRIVER");
+    pid_ = InWindow(server_->display(), [&log] {
       std::string args[] = {"probe", "--scale=1", "--", log};
       char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
-      _exit(host::HostMain(4, argv, host_test::Info(host_test::KeyLogProgram)));
-    }
+      return host::HostMain(4, argv, host_test::Info(host_test::KeyLogProgram));
+    });
     ASSERT_GT(pid_, 0);
     Window w = 0;
     ASSERT_TRUE(WaitFor([&] { return (w = x_->Find("probe")) != 0; }, 30000)) << "no window";
@@ -313,6 +328,13 @@ TEST_F(LayoutKeys, GermanWords) {
                        {52, {}, 0x2C79},             // y
                        {16, {kAltGr}, 0x087B},       // {
                        {19, {kAltGr}, 0x0B7D},       // }
+                       {67, {}, 0x3B00},             // F1
+                       {111, {}, 0x4800},            // Up
+                       {110, {kCtrl}, 0x7700},       // Ctrl+Home
+                       {104, {}, 0x1C0D},            // keypad Enter
+                       {106, {}, 0x352F},            // keypad /
+                       {127, {kCtrl}, 0x0000},       // Ctrl+Pause: Ctrl-Break
+                       {78, {kCtrl}, 0x0000},        // Ctrl+Scroll Lock: Ctrl-Break
                    });
 }
 
@@ -338,40 +360,33 @@ TEST_F(LayoutKeys, FrenchWords) {
                    });
 }
 
-// The 102nd key of a German keyboard ends the marquee.
-TEST_F(LayoutKeys, IsoKeyEndsUmzug) {
-  const std::string umzug = std::string(TU_BINARY_DIR) + "/notice/umzug";
-  ASSERT_EQ(access(umzug.c_str(), X_OK), 0) << "build umzug first: " << umzug;
-  const std::string xvfb = testing_support::FindInPath("Xvfb");
-  const std::string setxkbmap = testing_support::FindInPath("setxkbmap");
-  if (xvfb.empty() || setxkbmap.empty()) GTEST_SKIP() << "Xvfb or setxkbmap is not installed";
-  testing_support::Xvfb server(xvfb);
-  ASSERT_FALSE(server.display().empty());
-  ASSERT_EQ(Spawn({setxkbmap, "-display", server.display(), "de"}), 0);
-  XKeyboard x(server.display());
-  if (!x.ok()) GTEST_SKIP() << "libX11 or libXtst cannot be loaded";
-
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    setenv("DISPLAY", server.display().c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
-    execl(umzug.c_str(), umzug.c_str(), "--scale=1", nullptr);
-    _exit(127);
+// The 102nd key of a German keyboard ends the calendar and the marquee. tika
+// reads keys only once the calendar is up: the key is pressed until it ends.
+TEST_F(LayoutKeys, IsoKeyEndsTheProgramsLoop) {
+  Start("de", false);
+  if (IsSkipped() || HasFatalFailure()) return;
+  for (const char* name : {"umzug", "tika"}) {
+    SCOPED_TRACE(name);
+    const std::string binary = std::string(TU_BINARY_DIR) +
+                               (name == std::string("tika") ? "/calendar/" : "/notice/") + name;
+    ASSERT_EQ(access(binary.c_str(), X_OK), 0) << "build it first: " << binary;
+    const pid_t pid = InWindow(server_->display(), [&binary] {
+      execl(binary.c_str(), binary.c_str(), "--scale=1", "--date=1995-03-05", nullptr);
+      return 127;
+    });
+    ASSERT_GT(pid, 0);
+    Window w = 0;
+    const bool shown = WaitFor([&] { return (w = x_->Find(name)) != 0; }, 30000);
+    EXPECT_TRUE(shown) << "no window";
+    int status = 0;
+    for (int i = 0; shown && i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+      x_->Focus(w);
+      x_->Tap(kIsoKey);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const int code = waitpid(pid, &status, WNOHANG) == pid ? WEXITSTATUS(status) : Wait(pid, 30);
+    EXPECT_EQ(code, 0);
   }
-  ASSERT_GT(pid, 0);
-  Window w = 0;
-  const bool shown = WaitFor([&] { return (w = x.Find("umzug")) != 0; }, 30000);
-  if (shown) {
-    x.Focus(w);
-    x.Tap(kIsoKey);
-  }
-  EXPECT_TRUE(shown) << "no window";
-  EXPECT_EQ(Wait(pid, 30), 0);
 }
 
 }  // namespace
