@@ -140,8 +140,8 @@ def main():
         b.close()
         server.close()
 
-    version = subprocess.run([browser.CHROMIUM, "--version"], capture_output=True,
-                             text=True).stdout.strip()
+    version = " ".join(subprocess.run([browser.CHROMIUM, "--version"], capture_output=True,
+                                      text=True).stdout.split()[:2])
     print("### Browser pages (Emscripten %s, headless %s, 127.0.0.1)" % (
         open("/usr/share/emscripten/emscripten-version.txt").read().strip().strip('"'),
         version))
