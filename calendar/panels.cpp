@@ -85,7 +85,10 @@ void DrawMonthPanel(Tika& t, uint8_t m) {
   g.OutTextXY(x, int16_t(y + 14), kWeekdayHeader);
 
   const bool today_shown = s.Today.Year == s.SelectedYear && s.Today.Month == m;
-  const std::string today_cell = " " + TwoDigits(uint8_t(s.Today.Day));
+  // Appended rather than " " + ...: g++ 12 -O2 warns (-Wrestrict) about the
+  // insert at the front that operator+ does.
+  std::string today_cell = " ";
+  today_cell += TwoDigits(uint8_t(s.Today.Day));
 
   for (int r = 1; r <= kWeekRows; ++r) {
     const int16_t row_y = int16_t(y + 16 + 10 * r);

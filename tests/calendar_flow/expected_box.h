@@ -1,6 +1,7 @@
 // The closing info box as its layout table describes it, column by column.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -11,7 +12,8 @@
 namespace calendar_flow_test {
 
 inline void PutAt(std::string& row, int column, std::string_view text) {
-  row.replace(size_t(column - 1), text.size(), text);
+  // Overwrites in place (string::replace draws a false -Wrestrict from g++ 12).
+  std::copy(text.begin(), text.end(), row.begin() + (column - 1));
 }
 
 inline void FillAt(std::string& row, int first, int last, char c) {

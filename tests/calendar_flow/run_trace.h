@@ -131,7 +131,8 @@ inline State Classify(const Sample& s) {
 }
 
 inline std::string Describe(const State& st) {
-  return std::string(1, st.mode) + std::to_string(st.level);
+  std::string text(1, st.mode);
+  return text += std::to_string(st.level);
 }
 
 // Consecutive samples of the same state merged; `first` holds the index of
@@ -177,7 +178,7 @@ inline bool Matches(const std::vector<State>& seen, const std::vector<Expected>&
 
 inline std::string Describe(const std::vector<State>& states) {
   std::string out;
-  for (const State& st : states) out += Describe(st) + " ";
+  for (const State& st : states) (out += Describe(st)) += ' ';
   return out;
 }
 

@@ -56,7 +56,7 @@ TEST(KeyNames, LettersAndDigitsFollowTheirCharacters) {
     EXPECT_EQ(key->code >> 8, c == '0' ? 0x0B : c - '1' + 2);
   }
   for (int n = 1; n <= 10; ++n) {
-    const auto key = host::ParseKeyName("F" + std::to_string(n));
+    const auto key = host::ParseKeyName(std::string("F").append(std::to_string(n)));
     ASSERT_TRUE(key);
     EXPECT_EQ(key->code, (0x3A + n) << 8);
   }

@@ -100,8 +100,9 @@ inline std::string CompareWithModel(const std::vector<uint8_t>& screen, std::str
       const uint8_t want = ExpectedPixel(message, drawn, moves, x, y, font);
       const uint8_t got = screen[std::size_t(y * 320 + x)];
       if (want != got && ++differences <= 5) {
-        report += "(" + std::to_string(x) + "," + std::to_string(y) + "): got " +
-                  std::to_string(got) + ", want " + std::to_string(want) + "; ";
+        report.append("(").append(std::to_string(x)).append(",").append(std::to_string(y));
+        report.append("): got ").append(std::to_string(got));
+        report.append(", want ").append(std::to_string(want)).append("; ");
       }
     }
   }
