@@ -20,15 +20,6 @@ std::optional<uint64_t> ParseDigits(std::string_view s, size_t max_digits) {
   return v;
 }
 
-bool IsLeapYear(unsigned y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-unsigned DaysInMonth(unsigned year, unsigned month) {
-  static constexpr std::array<unsigned, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 struct OptionEntry {
   std::string_view name;  // without the leading "--"
   bool takes_value;
@@ -180,7 +171,7 @@ std::optional<pc::DosDate> ParseDate(const std::string& text) {
   const auto d = ParseDigits(std::string_view(text).substr(8, 2), 2);
   if (!y || !m || !d) return std::nullopt;
   if (*y < 1980 || *y > 2099 || *m < 1 || *m > 12) return std::nullopt;
-  if (*d < 1 || *d > DaysInMonth(unsigned(*y), unsigned(*m))) return std::nullopt;
+  if (*d < 1 || *d > uint64_t(pc::DaysInMonth(int(*y), int(*m)))) return std::nullopt;
   pc::DosDate date{uint16_t(*y), uint8_t(*m), uint8_t(*d), 0};
   date.day_of_week = pc::DayOfWeek(date.year, date.month, date.day);
   return date;

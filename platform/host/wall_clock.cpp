@@ -11,20 +11,6 @@ constexpr pc::Nanos kNanosPerSecond = 1'000'000'000;
 constexpr pc::Nanos kNanosPerDay = 86'400 * kNanosPerSecond;
 constexpr pc::Nanos kNanosPerHundredth = 10'000'000;
 
-// The date `days` days after `d` (before it when negative).
-pc::DosDate ShiftDays(const pc::DosDate& d, int64_t days) {
-  std::tm t{};
-  t.tm_year = d.year - 1900;
-  t.tm_mon = d.month - 1;
-  t.tm_mday = int(d.day + days);
-  t.tm_hour = 12;
-  const std::time_t at = timegm(&t);
-  std::tm out{};
-  gmtime_r(&at, &out);
-  return pc::DosDate{uint16_t(out.tm_year + 1900), uint8_t(out.tm_mon + 1), uint8_t(out.tm_mday),
-                     uint8_t(out.tm_wday)};
-}
-
 }  // namespace
 
 WallTime LocalWallTime() {
@@ -65,7 +51,7 @@ bool RebaseDosClock(pc::DosClockStart& config, pc::Nanos now, const WallTime& wa
     --days_before;
   }
   const uint64_t hundredths = start / kNanosPerHundredth;
-  config.date = ShiftDays(wall.date, -days_before);
+  config.date = pc::AddDays(wall.date, -days_before);
   config.time = pc::DosTime{uint8_t(hundredths / 360'000), uint8_t(hundredths / 6000 % 60),
                             uint8_t(hundredths / 100 % 60), uint8_t(hundredths % 100)};
   return true;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/calendar_date.h"
+
 namespace pc {
 
 // Thrown to end the program with an exit code (INT 21h function 4Ch, the
@@ -35,10 +37,8 @@ struct DosTime {
   uint8_t hundredths = 0;
 };
 
-// Day of the week (0 = Sunday) of a Gregorian date.
-uint8_t DayOfWeek(uint16_t year, uint8_t month, uint8_t day);
-// The date `days` days after `d` (weekday updated).
-DosDate AddDays(DosDate d, uint32_t days);
+// The date `days` days after `d`, before it when negative (weekday updated).
+DosDate AddDays(const DosDate& d, int64_t days);
 
 // The arguments of a DOS command tail: runs of bytes above 20h separated by
 // bytes 00h..20h.

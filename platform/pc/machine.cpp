@@ -62,10 +62,8 @@ void Machine::PollRetraceUntil(bool set) {
 }
 
 DosDate Machine::Date() const {
-  DosDate start = dos_clock_.date;
-  start.day_of_week = DayOfWeek(start.year, start.month, start.day);
   const Nanos total = TimeOfDay(dos_clock_.time) + clock.Now();
-  return AddDays(start, uint32_t(total / kNanosPerDay));
+  return AddDays(dos_clock_.date, int64_t(total / kNanosPerDay));
 }
 
 void Machine::SetDosClock(const DosClockStart& start) {
