@@ -23,10 +23,11 @@ std::string Title(const pc::MachineConfig& config) {
 int main(int argc, char** argv) {
   return host::HostMain(
       argc, argv,
-      {"tika", "[JAHR]",
+      {"tika", "[JAHR]...",
        "JAHR  the year to show, 1901..2099; 1..99 mean 1901..1999 (96 shows 1996);\n"
-       "      \"$\" introduces a hexadecimal number ($7CC is 1996). Without it the\n"
-       "      current year is shown. Only the first argument is used.\n"
+       "      it may carry a sign, + or -, and \"$\" introduces a hexadecimal number\n"
+       "      ($7CC is 1996). Without it the current year is shown. Only the first\n"
+       "      argument is used; the whole command line holds at most 126 characters.\n"
        "\n"
        "tika greets with \"This program does not require Microsoft Windows !!!\",\n"
        "shows the calendar until a key is pressed and ends with an info box\n"

@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "platform/host/cp437.h"
 #include "platform/pc/text_page.h"
@@ -66,10 +70,21 @@ std::string EchoText(const pc::Machine& m, bool colours) {
   return out;
 }
 
-void EchoScreen(const pc::Machine& m) {
-  const std::string text = EchoText(m, isatty(STDOUT_FILENO) == 1);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+bool WantColours(bool is_terminal, const char* term, const char* no_color) {
+  if (!is_terminal) return false;
+  if (no_color && *no_color) return false;
+  return !(term && std::string_view(term) == "dumb");
+}
+
+bool EchoScreen(const pc::Machine& m, std::string& error) {
+  const bool colours =
+      WantColours(isatty(STDOUT_FILENO) == 1, std::getenv("TERM"), std::getenv("NO_COLOR"));
+  const std::string text = EchoText(m, colours);
+  errno = 0;
+  const size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fflush(stdout) == 0 && written == text.size()) return true;
+  error = errno ? std::strerror(errno) : "write error";
+  return false;
 }
 
 }  // namespace host

@@ -14,7 +14,13 @@ namespace host {
 // where their background is not black. Empty in graphics modes.
 std::string EchoText(const pc::Machine& m, bool colours);
 
-// EchoText to standard output, coloured when it is a terminal.
-void EchoScreen(const pc::Machine& m);
+// Whether the echo is coloured: on a terminal, unless the environment says no
+// colours (NO_COLOR set and not empty, see no-color.org) or a terminal that
+// cannot show them (TERM=dumb). `term` and `no_color` may be null (unset).
+bool WantColours(bool is_terminal, const char* term, const char* no_color);
+
+// EchoText to standard output, coloured as WantColours says for it and the
+// environment. False, with the reason in `error`, when it could not be written.
+bool EchoScreen(const pc::Machine& m, std::string& error);
 
 }  // namespace host

@@ -38,6 +38,7 @@ void HeadlessHost::Idle(pc::Machine& machine, pc::Nanos until, bool wake_on_key)
   }
   if (until > time_limit_) {
     machine.clock.SleepUntil(time_limit_);
+    time_limit_reached_ = true;
     pc::Exit(kExitTimeLimit);
   }
   machine.clock.SleepUntil(until);

@@ -22,6 +22,8 @@ class HeadlessHost : public pc::Host {
   void AddAction(pc::Nanos at, std::function<void(pc::Machine&)> action);
   // A run still going at `at` ends with exit code 124.
   void SetTimeLimit(pc::Nanos at) { time_limit_ = at; }
+  // Whether the time limit ended the run.
+  bool time_limit_reached() const { return time_limit_reached_; }
   // Called at the start of every Idle, before time passes: tests use it to
   // watch the machine at each wait.
   void SetProbe(std::function<void(pc::Machine&, pc::Nanos until)> probe) {
@@ -42,6 +44,7 @@ class HeadlessHost : public pc::Host {
   std::vector<Event> events_;  // kept sorted by (at, order)
   uint64_t next_order_ = 0;
   pc::Nanos time_limit_ = ~pc::Nanos{0};
+  bool time_limit_reached_ = false;
   std::function<void(pc::Machine&, pc::Nanos)> probe_;
   void Add(pc::Nanos at, std::function<void(pc::Machine&)> run);
 };

@@ -1,6 +1,51 @@
 #include "platform/host/help.h"
 
+#include <string_view>
+
+#include "platform/host/options.h"
+
 namespace host {
+namespace {
+
+constexpr size_t kHelpColumn = 24;  // where the options' descriptions start
+constexpr size_t kHelpWidth = 79;
+
+// "  --name=VALUE" and the option's help wrapped beside it; a quoted phrase
+// stays on one line.
+void AppendOption(std::string& text, const OptionEntry& o) {
+  std::string line = "  --" + std::string(o.name);
+  if (!o.value.empty()) line += "=" + std::string(o.value);
+  if (line.size() + 2 > kHelpColumn) {
+    text += line + "\n";
+    line.clear();
+  }
+  line.resize(kHelpColumn, ' ');
+  bool first = true;
+  std::string_view rest = o.help;
+  while (!rest.empty()) {
+    size_t blank = rest.find(' ');
+    size_t quote = rest.find('"');
+    while (quote < blank) {
+      const size_t closing = rest.find('"', quote + 1);
+      if (closing == std::string_view::npos) break;
+      blank = rest.find(' ', closing);
+      quote = rest.find('"', closing + 1);
+    }
+    const std::string_view word = rest.substr(0, blank);
+    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    if (!first && line.size() + 1 + word.size() > kHelpWidth) {
+      text += line + "\n";
+      line.assign(kHelpColumn, ' ');
+      first = true;
+    }
+    if (!first) line += ' ';
+    line += word;
+    first = false;
+  }
+  text += line + "\n";
+}
+
+}  // namespace
 
 std::string HelpText(const ProgramInfo& p) {
   const std::string name = p.name;
@@ -30,39 +75,9 @@ std::string HelpText(const ProgramInfo& p) {
   if (!line.empty()) text += "  " + line;
   text +=
       "\n\n"
-      "Host options:\n"
-      "  --headless            no window: a virtual clock, as fast as the program allows\n"
-      "  --date=YYYY-MM-DD     the DOS date, 1980-01-01 to 2099-12-31 (default: the\n"
-      "                        host's local date); the weekday follows from it\n"
-      "  --time=HH:MM[:SS]     the DOS time at the start (default: the host's local\n"
-      "                        time); it runs on from there. Without either option\n"
-      "                        the window's DOS date and time follow the host's\n"
-      "                        clock, also when it is set while the program runs;\n"
-      "                        headless, they start from it and run on the virtual\n"
-      "                        clock\n"
-      "  --key=MS:NAME         press the key NAME at MS milliseconds after the start;\n"
-      "                        repeatable\n"
-      "  --screenshot=MS:FILE  write the screen as shown at MS milliseconds to the PNG\n"
-      "                        file FILE, at the mode's own size (640x480, 320x200,\n"
-      "                        720x400 or 360x400); repeatable; one still pending when\n"
-      "                        the program ends shows the final screen\n"
-      "  --dump-screen=FILE    at exit, write to FILE the line\n"
-      "                        \"TEXTSCREEN cols rows cursor_row cursor_col\" (the cursor\n"
-      "                        counted from 1) followed by the text page's raw bytes,\n"
-      "                        character and attribute per cell, row by row; when a\n"
-      "                        graphics mode is shown, only the line \"GRAPHICS mode\"\n"
-      "                        (the BIOS mode number in decimal, 18 or 19)\n"
-      "  --startup-mode=N      the video mode at the start: 0-3, 7, 259 (80x50 text),\n"
-      "                        18 (640x480, 16 colours) or 19 (320x200, 256 colours);\n"
-      "                        default 3\n"
-      "  --max-time=MS         headless: end with exit code 124 when the program still\n"
-      "                        runs at MS milliseconds (default 600000)\n"
-      "  --scale=N             window size: the picture N times 640x480 (1 to 16; in\n"
-      "                        points on a HiDPI display; default: 2 when that fits\n"
-      "                        the desktop, else 1, else as large as fits)\n"
-      "  --fullscreen          start in full screen\n"
-      "  --help                show this help and exit\n"
-      "  --version             show the version and exit\n"
+      "Host options:\n";
+  for (const OptionEntry& o : HostOptions()) AppendOption(text, o);
+  text +=
       "\n"
       "Key names for --key (case matters):\n"
       "  Enter Esc Space Tab Backspace, A..Z, a..z, 0..9, F1..F12,\n"
@@ -78,17 +93,20 @@ std::string HelpText(const ProgramInfo& p) {
       "\n"
       "At exit, the text screen's rows above the cursor (and the cursor's row up to\n"
       "the cursor) are printed to standard output as UTF-8, in colour when it is a\n"
-      "terminal; nothing when a graphics mode is shown. The window closes as the\n"
-      "program ends: its final text screen stays in the terminal it was started\n"
-      "from. Started without one (from a desktop menu), that screen goes wherever\n"
-      "standard output goes and the window's last picture vanishes at once.\n"
+      "terminal, unless NO_COLOR is set or TERM is \"dumb\"; nothing when a graphics\n"
+      "mode is shown. The window closes as the program ends:\n"
+      "its final text screen stays in the terminal it was started from. Started\n"
+      "without one (from a desktop menu), that screen goes wherever standard output\n"
+      "goes and the window's last picture vanishes at once.\n"
       "\n"
       "Exit status:\n"
       "  the program's own: 0 after a normal run, 255 after Ctrl-Break or a closed\n"
       "  window, 203 when its memory ran out, others as the program sets them;\n"
       "  2    a bad host option or value, an output file that cannot be written,\n"
       "       or no display for the window\n"
-      "  124  --max-time ran out\n";
+      "  74   the text screen could not be written to standard output (a full disk,\n"
+      "       for one); a line on standard error names the reason\n"
+      "  124  --max-time ran out (a line on standard error says so)\n";
   return text;
 }
 

@@ -20,14 +20,6 @@ std::optional<uint64_t> ParseDigits(std::string_view s, size_t max_digits) {
   return v;
 }
 
-struct OptionEntry {
-  std::string_view name;  // without the leading "--"
-  bool takes_value;
-  bool repeatable;
-  // Stores the value; returns what the value should have been when it is bad.
-  std::string (*apply)(Options& o, const std::string& value);
-};
-
 std::string ApplyDate(Options& o, const std::string& v) {
   o.date = ParseDate(v);
   return o.date ? "" : "expected YYYY-MM-DD, a date from 1980-01-01 to 2099-12-31";
@@ -35,40 +27,55 @@ std::string ApplyDate(Options& o, const std::string& v) {
 
 std::string ApplyTime(Options& o, const std::string& v) {
   o.time = ParseTime(v);
-  return o.time ? "" : "expected HH:MM or HH:MM:SS, from 00:00:00 to 23:59:59";
+  return o.time ? "" : "expected HH:MM or HH:MM:SS, from 00:00 to 23:59:59";
 }
 
-// Splits "MS:REST" at the first colon.
-bool SplitTimed(const std::string& v, uint64_t& ms, std::string& rest) {
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// What is wrong with a number of milliseconds, or nothing.
+std::string CheckMilliseconds(const std::string& text, uint64_t low) {
+  const std::string range = std::to_string(low) + " to " + std::to_string(kMaxMilliseconds);
+  if (!AllDigits(text)) return "expected milliseconds, a whole number from " + range;
+  const auto v = ParseMilliseconds(text);
+  if (!v) {
+    return "the time " + text + " is too large: at most " + std::to_string(kMaxMilliseconds) +
+           " milliseconds";
+  }
+  if (*v < low) return "expected milliseconds from " + range;
+  return "";
+}
+
+// Splits "MS:REST" at the first colon; what is wrong with MS, or nothing.
+std::string SplitTimed(const std::string& v, std::string_view what, uint64_t& ms,
+                       std::string& rest) {
   const size_t colon = v.find(':');
-  if (colon == std::string::npos) return false;
-  const auto parsed = ParseMilliseconds(v.substr(0, colon));
-  if (!parsed) return false;
-  ms = *parsed;
+  if (colon == std::string::npos) return "expected MS:" + std::string(what);
+  const std::string time = v.substr(0, colon);
+  if (std::string error = CheckMilliseconds(time, 0); !error.empty()) return error;
+  ms = *ParseMilliseconds(time);
   rest = v.substr(colon + 1);
-  return true;
+  return "";
 }
 
 std::string ApplyKey(Options& o, const std::string& v) {
   uint64_t ms;
   std::string name;
-  if (SplitTimed(v, ms, name)) {
-    if (const auto key = ParseKeyName(name)) {
-      o.keys.push_back({ms, *key});
-      return "";
-    }
-  }
-  return "expected MS:NAME with a key name from --help";
+  if (std::string error = SplitTimed(v, "NAME", ms, name); !error.empty()) return error;
+  const auto key = ParseKeyName(name);
+  if (!key) return "unknown key name " + Quoted(name) + " (the names are listed by --help)";
+  o.keys.push_back({ms, *key});
+  return "";
 }
 
 std::string ApplyScreenshot(Options& o, const std::string& v) {
   uint64_t ms;
   std::string path;
-  if (SplitTimed(v, ms, path) && !path.empty()) {
-    o.screenshots.push_back({ms, path});
-    return "";
-  }
-  return "expected MS:FILE";
+  if (std::string error = SplitTimed(v, "FILE", ms, path); !error.empty()) return error;
+  if (path.empty()) return "expected MS:FILE, a file name after the colon";
+  o.screenshots.push_back({ms, path});
+  return "";
 }
 
 std::string ApplyDumpScreen(Options& o, const std::string& v) {
@@ -86,12 +93,9 @@ std::string ApplyStartupMode(Options& o, const std::string& v) {
 }
 
 std::string ApplyMaxTime(Options& o, const std::string& v) {
-  const auto ms = ParseMilliseconds(v);
-  if (ms && *ms > 0) {
-    o.max_time_ms = *ms;
-    return "";
-  }
-  return "expected milliseconds, 1 or more";
+  if (std::string error = CheckMilliseconds(v, 1); !error.empty()) return error;
+  o.max_time_ms = *ParseMilliseconds(v);
+  return "";
 }
 
 std::string ApplyScale(Options& o, const std::string& v) {
@@ -116,22 +120,59 @@ std::string SetVersion(Options& o, const std::string&) {
   return o.version = true, "";
 }
 
+// The ranges below are those of kMaxMilliseconds and kMaxScale; a test holds
+// them together.
 constexpr OptionEntry kOptions[] = {
-    {"headless", false, false, SetHeadless},
-    {"date", true, false, ApplyDate},
-    {"time", true, false, ApplyTime},
-    {"key", true, true, ApplyKey},
-    {"screenshot", true, true, ApplyScreenshot},
-    {"dump-screen", true, false, ApplyDumpScreen},
-    {"startup-mode", true, false, ApplyStartupMode},
-    {"max-time", true, false, ApplyMaxTime},
-    {"scale", true, false, ApplyScale},
-    {"fullscreen", false, false, SetFullscreen},
-    {"help", false, false, SetHelp},
-    {"version", false, false, SetVersion},
+    {"headless", "", false, "no window: a virtual clock, as fast as the program allows", "", "",
+     SetHeadless},
+    {"date", "YYYY-MM-DD", false,
+     "the DOS date, from 1980-01-01 to 2099-12-31 (default: the host's local date); the weekday "
+     "follows from it",
+     "1980-01-01 to 2099-12-31", "the host's local date", ApplyDate},
+    {"time", "HH:MM[:SS]", false,
+     "the DOS time at the start, from 00:00 to 23:59:59 (default: the host's local time); it runs "
+     "on from there. Without --date and --time the window's DOS date and time follow the host's "
+     "clock, also when it is set while the program runs; headless, they start from it and run "
+     "on the virtual clock",
+     "00:00 to 23:59:59", "the host's local time", ApplyTime},
+    {"key", "MS:NAME", true,
+     "press the key NAME at MS milliseconds after the start, MS from 0 to 999999999999; "
+     "repeatable",
+     "0 to 999999999999", "", ApplyKey},
+    {"screenshot", "MS:FILE", true,
+     "write the screen as shown at MS milliseconds (0 to 999999999999) to the PNG file FILE, at "
+     "the mode's own size (640x480, 320x200, 720x400 or 360x400); repeatable; one still pending "
+     "when the program ends shows the final screen",
+     "0 to 999999999999", "", ApplyScreenshot},
+    {"dump-screen", "FILE", false,
+     "at exit, write to FILE the line \"TEXTSCREEN cols rows cursor_row cursor_col\" (the cursor "
+     "counted from 1) followed by the text page's raw bytes, character and attribute per cell, "
+     "row by row; when a graphics mode is shown, only the line \"GRAPHICS mode\" (the BIOS "
+     "mode number in decimal, 18 or 19)",
+     "", "", ApplyDumpScreen},
+    {"startup-mode", "N", false,
+     "the video mode at the start: 0-3, 7, 259 (80x50 text), 18 (640x480, 16 colours) or 19 "
+     "(320x200, 256 colours) (default: 3)",
+     "0-3, 7, 259 (80x50 text), 18 (640x480, 16 colours) or 19", "3", ApplyStartupMode},
+    {"max-time", "MS", false,
+     "headless: end with exit code 124, and a line on standard error, when the program still "
+     "runs at MS milliseconds, from 1 to 999999999999 (default: 600000)",
+     "1 to 999999999999", "600000", ApplyMaxTime},
+    {"scale", "N", false,
+     "window size: N times 656x496 points, the 640x480 picture with its border, N from 1 to 16 "
+     "(default: 2 when that fits the desktop, else 1, else as large as fits); a HiDPI display "
+     "has more pixels to a point",
+     "1 to 16", "2 when that fits the desktop, else 1", ApplyScale},
+    {"fullscreen", "", false, "start in full screen", "", "", SetFullscreen},
+    {"help", "", false, "show this help and exit", "", "", SetHelp},
+    {"version", "", false, "show the version and exit", "", "", SetVersion},
 };
 
 }  // namespace
+
+std::span<const OptionEntry> HostOptions() {
+  return kOptions;
+}
 
 std::string Quoted(std::string_view s) {
   std::string q;
@@ -159,7 +200,10 @@ std::string Quoted(std::string_view s) {
 }
 
 std::optional<uint64_t> ParseMilliseconds(const std::string& text) {
-  const auto v = ParseDigits(text, 12);
+  if (!AllDigits(text)) return std::nullopt;
+  // Leading zeros do not make a number large.
+  const size_t first = std::min(text.find_first_not_of('0'), text.size() - 1);
+  const auto v = ParseDigits(std::string_view(text).substr(first), 12);
   if (!v || *v > kMaxMilliseconds) return std::nullopt;
   return v;
 }
@@ -222,7 +266,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       return result;
     }
     std::string value;
-    if (!entry->takes_value) {
+    const bool takes_value = !entry->value.empty();
+    if (!takes_value) {
       if (eq != std::string::npos) {
         result.error = "option " + Quoted(shown) + " takes no value";
         return result;
@@ -235,11 +280,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       result.error = "option " + Quoted(shown) + " needs a value";
       return result;
     }
-    if (entry->takes_value && value.empty()) {
+    if (takes_value && value.empty()) {
       result.error = "option " + Quoted(shown) + " needs a value, not an empty one";
       return result;
     }
-    if (entry->takes_value && !entry->repeatable &&
+    if (takes_value && !entry->repeatable &&
         std::find(seen.begin(), seen.end(), entry->name) != seen.end()) {
       result.error = "option " + Quoted(shown) + " given more than once";
       return result;

@@ -39,7 +39,8 @@ void ReportScreenshot(const ProgramInfo& program, const pc::Machine& m, const st
 
 }  // namespace
 
-void FinishRun(const ProgramInfo& program, const Options& options, const pc::Machine& machine) {
+int FinishRun(const ProgramInfo& program, const Options& options, const pc::Machine& machine,
+              int code) {
   if (options.dump_screen) {
     std::string error;
     if (!WriteScreenDump(machine, *options.dump_screen, error)) {
@@ -47,7 +48,13 @@ void FinishRun(const ProgramInfo& program, const Options& options, const pc::Mac
                    Quoted(*options.dump_screen).c_str(), error.c_str());
     }
   }
-  EchoScreen(machine);
+  std::string error;
+  if (!EchoScreen(machine, error)) {
+    std::fprintf(stderr, "%s: cannot write the text screen to standard output: %s\n", program.name,
+                 error.c_str());
+    return kExitOutputError;
+  }
+  return code;
 }
 
 int RunHeadless(const ProgramInfo& program, const Options& options, const pc::MachineConfig& config,
@@ -72,8 +79,11 @@ int RunHeadless(const ProgramInfo& program, const Options& options, const pc::Ma
   machine.SetHost(&host);
   const int code = pc::RunProgram(machine, program.entry);
   host.Finish(machine);
-  FinishRun(program, options, machine);
-  return code;
+  if (host.time_limit_reached()) {
+    std::fprintf(stderr, "%s: stopped at the time limit of %llu ms (--max-time)\n", program.name,
+                 static_cast<unsigned long long>(options.max_time_ms));
+  }
+  return FinishRun(program, options, machine, code);
 }
 
 std::string WindowTitle(const ProgramInfo& program, const pc::MachineConfig& config) {
@@ -111,8 +121,7 @@ int RunWindowed(const ProgramInfo& program, const Options& options, const pc::Ma
   const int code = pc::RunProgram(machine, program.entry);
   host->Finish(machine);
   host.reset();
-  FinishRun(program, options, machine);
-  return code;
+  return FinishRun(program, options, machine, code);
 }
 
 }  // namespace host

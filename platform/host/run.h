@@ -26,7 +26,14 @@ std::string WindowTitle(const ProgramInfo& program, const pc::MachineConfig& con
 WindowSettings WindowSettingsFor(const ProgramInfo& program, const Options& options,
                                  const pc::MachineConfig& config);
 
+// The exit code when the echo could not be written to standard output
+// (EX_IOERR of sysexits.h).
+inline constexpr int kExitOutputError = 74;
+
 // After the run: the screen dump (when asked for) and the echo to stdout.
-void FinishRun(const ProgramInfo& program, const Options& options, const pc::Machine& machine);
+// Returns the program's exit code `code`, or kExitOutputError (with a line on
+// stderr) when the echo could not be written.
+int FinishRun(const ProgramInfo& program, const Options& options, const pc::Machine& machine,
+              int code);
 
 }  // namespace host

@@ -1,22 +1,63 @@
 #include "platform/host/signals.h"
 
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace host {
 namespace {
 
-// Set by the SIGINT handler, taken by the host while the program waits.
+// Signal handlers reach only static storage: the SIGINT flag, and the
+// terminal's settings from before the start (one terminal per process).
 volatile sig_atomic_t interrupted = 0;
+volatile sig_atomic_t terminal_changed = 0;
+termios terminal_before{};
+termios terminal_quiet{};
 
 void OnInterrupt(int) {
   interrupted = 1;
 }
 
-// Nothing is buffered for the terminal that must still go out, and no
-// terminal mode was changed: ending at once leaves it in order.
+// Only when the process is in the terminal's foreground: a background one
+// would be stopped (SIGTTOU) by changing it.
+bool InForeground() {
+  return tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
+
+// Async-signal-safe: tcsetattr, tcgetpgrp and getpgrp are.
+void RestoreTerminal() {
+  if (terminal_changed && InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before);
+}
+
+void QuietTerminal() {
+  if (!isatty(STDIN_FILENO) || !InForeground()) return;
+  if (tcgetattr(STDIN_FILENO, &terminal_before) != 0) return;
+  if (!(terminal_before.c_lflag & ECHOCTL)) return;
+  terminal_quiet = terminal_before;
+  terminal_quiet.c_lflag &= ~tcflag_t(ECHOCTL);
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &terminal_quiet) == 0) terminal_changed = 1;
+}
+
+// Nothing is buffered for the terminal that must still go out: ending at once
+// with its settings back leaves it in order.
 void OnTerminate(int sig) {
+  RestoreTerminal();
   _exit(128 + sig);
+}
+
+// SIGQUIT keeps its own ending (and core dump), with the terminal restored.
+void OnQuit(int sig) {
+  RestoreTerminal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// Ctrl-Z: the shell gets the terminal as it was; on resumption in the
+// foreground the control characters are quiet again.
+void OnSuspend(int) {
+  RestoreTerminal();
+  raise(SIGSTOP);
+  if (terminal_changed && InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_quiet);
 }
 
 void Install(int sig, void (*handler)(int), struct sigaction* previous) {
@@ -33,14 +74,21 @@ SignalWatch::SignalWatch() {
   Install(SIGINT, OnInterrupt, nullptr);
   Install(SIGTERM, OnTerminate, &previous_term_);
   Install(SIGHUP, OnTerminate, &previous_hup_);
+  Install(SIGQUIT, OnQuit, &previous_quit_);
+  Install(SIGTSTP, OnSuspend, &previous_tstp_);
+  QuietTerminal();
 }
 
 SignalWatch::~SignalWatch() {
   // The program has ended and its exit code stands: a Ctrl-C between here and
   // the process's exit is ignored rather than turned into a kill by signal.
   Install(SIGINT, SIG_IGN, nullptr);
+  RestoreTerminal();
+  terminal_changed = 0;
   sigaction(SIGTERM, &previous_term_, nullptr);
   sigaction(SIGHUP, &previous_hup_, nullptr);
+  sigaction(SIGQUIT, &previous_quit_, nullptr);
+  sigaction(SIGTSTP, &previous_tstp_, nullptr);
 }
 
 bool SignalWatch::TakeInterrupt() {

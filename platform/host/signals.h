@@ -1,13 +1,17 @@
 // Signals from the terminal: SIGINT (Ctrl-C) becomes Ctrl-Break for the
 // program; SIGTERM and SIGHUP end the process at once with 128 + signal.
+// While it watches, the terminal on standard input does not echo control
+// characters itself (no "^C" of its own beside the program's); its settings
+// come back at the end, on those signals, on SIGQUIT and while suspended
+// (Ctrl-Z).
 #pragma once
 
 #include <signal.h>
 
 namespace host {
 
-// Installs the handlers for its lifetime; afterwards SIGTERM and SIGHUP get
-// their previous handlers back and SIGINT stays ignored.
+// Installs the handlers for its lifetime; afterwards SIGTERM, SIGHUP, SIGQUIT
+// and SIGTSTP get their previous handlers back and SIGINT stays ignored.
 class SignalWatch {
  public:
   SignalWatch();
@@ -21,6 +25,8 @@ class SignalWatch {
  private:
   struct sigaction previous_term_ {};
   struct sigaction previous_hup_ {};
+  struct sigaction previous_quit_ {};
+  struct sigaction previous_tstp_ {};
 };
 
 }  // namespace host

@@ -114,6 +114,9 @@ TEST(LongArgument, TenThousandCharactersAsTheProgramsArgument) {
               name + ": the program's command line has 10000 characters; DOS allows at most 126");
     EXPECT_EQ(faults::LineCount(r.err), 2);
     EXPECT_TRUE(r.out.empty());
+    // The help that calls arguments ignored says so.
+    const ProcessResult help = tika ? Tika({"--help"}) : Umzug({"--help"});
+    EXPECT_NE(help.out.find("at most 126 characters"), std::string::npos) << help.out;
   }
 }
 

@@ -69,10 +69,14 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
   if (spec.terminal) {
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return result;
     // Typed characters are not echoed, so that the output is the program's
-    // own; Ctrl-C still raises SIGINT.
+    // own; Ctrl-C still raises SIGINT. Or echoed as by a user's terminal.
     termios t;
     tcgetattr(slave, &t);
-    t.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL | ECHOCTL);
+    if (spec.terminal_echo) {
+      t.c_lflag |= tcflag_t(ECHO | ECHOCTL);
+    } else {
+      t.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL | ECHOCTL);
+    }
     tcsetattr(slave, TCSANOW, &t);
     tcgetattr(slave, &result.tty_before);
   } else if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {

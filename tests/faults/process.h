@@ -28,6 +28,9 @@ struct ProcessSpec {
   // terminal) instead of pipes; `tty_bytes` are typed into it at their times.
   bool terminal = false;
   std::vector<std::pair<int, std::string>> tty_bytes;  // (after_ms, bytes)
+  // The terminal echoes typed characters, control characters as "^C", as a
+  // user's terminal does.
+  bool terminal_echo = false;
   // Called every few milliseconds while the process runs; return true to stop
   // calling it.
   std::function<bool(pid_t)> while_running;

@@ -232,7 +232,8 @@ TEST(HostMain, BadOptionsStartNothing) {
   const Case cases[] = {
       {{"--bogus"}, "probe: unknown option '--bogus'\n"},
       {{"--headless", "--max-time=0"},
-       "probe: invalid value '0' for option '--max-time': expected milliseconds, 1 or more\n"},
+       "probe: invalid value '0' for option '--max-time': expected milliseconds from 1 to "
+       "999999999999\n"},
       {{"--date"}, "probe: option '--date' needs a value\n"},
       {{"--help", "--scale=1", "--scale=2"}, "probe: option '--scale' given more than once\n"},
   };

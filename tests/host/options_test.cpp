@@ -253,6 +253,38 @@ TEST(Options, ControlCharactersInAMessageAreSpelledOut) {
   EXPECT_NE(r.error.find("'1:\\t\\x1B\\x7F\xC3\xA4'"), std::string::npos) << r.error;
 }
 
+// The message says what is wrong: the time, the key name, the range.
+TEST(Options, MessagesNameWhatIsWrong) {
+  struct Case {
+    std::string arg, message;
+  };
+  const Case cases[] = {
+      {"--key=99999999999999999999:Enter",
+       "invalid value '99999999999999999999:Enter' for option '--key': the time "
+       "99999999999999999999 is too large: at most 999999999999 milliseconds"},
+      {"--key=1000:Return",
+       "invalid value '1000:Return' for option '--key': unknown key name 'Return' (the names are "
+       "listed by --help)"},
+      {"--key=1s:Enter",
+       "invalid value '1s:Enter' for option '--key': expected milliseconds, a whole number from 0 "
+       "to 999999999999"},
+      {"--key=Enter", "invalid value 'Enter' for option '--key': expected MS:NAME"},
+      {"--screenshot=1000000000000:a.png",
+       "invalid value '1000000000000:a.png' for option '--screenshot': the time 1000000000000 is "
+       "too large: at most 999999999999 milliseconds"},
+      {"--max-time=10000000000000",
+       "invalid value '10000000000000' for option '--max-time': the time 10000000000000 is too "
+       "large: at most 999999999999 milliseconds"},
+      {"--max-time=0",
+       "invalid value '0' for option '--max-time': expected milliseconds from 1 to 999999999999"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseOptions({c.arg}).error, c.message) << c.arg;
+  // Leading zeros do not make a time too large.
+  const host::ParseResult r = ParseOptions({"--key=00000000000000001000:Enter"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.keys.at(0).ms, 1000u);
+}
+
 TEST(Options, CommandTailLongerThanDosAllowsIsRefused) {
   EXPECT_TRUE(ParseOptions({std::string(126, 'x')}).ok());
   EXPECT_FALSE(ParseOptions({std::string(127, 'x')}).ok());
