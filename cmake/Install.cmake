@@ -1,7 +1,7 @@
 # What `cmake --install` puts beside the two programs (their own install rules
-# stand with their targets): manual pages, desktop entries and icons drawn at
-# build time. Then the Debian package that `cpack -G DEB` makes from the same
-# install rules, installing under /usr.
+# stand with their targets): manual pages, desktop entries, icons drawn at
+# build time, the copyright file and the changelog. Then the Debian package
+# that `cpack -G DEB` makes from the same install rules, installing under /usr.
 include(GNUInstallDirs)
 
 set(TU_DIRECTORY_PERMISSIONS
@@ -42,26 +42,40 @@ foreach(program tika umzug)
   list(APPEND TU_SHARE_OUTPUTS ${outputs})
 endforeach()
 
-# ---- Manual pages -----------------------------------------------------------
-# Written by hand in share/man; installed compressed, as Debian has them.
+# ---- Manual pages and the changelog -----------------------------------------
+# Written by hand (share/man, CHANGELOG); installed compressed, as Debian has
+# them (without a time stamp in the gzip header, so the build is repeatable).
 find_program(TU_GZIP gzip)
-foreach(page tika.1 umzug.1)
-  set(source ${CMAKE_SOURCE_DIR}/share/man/${page})
+set(TU_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tika-umzug)
+foreach(entry "share/man/tika.1|man/tika.1|${CMAKE_INSTALL_MANDIR}/man1"
+              "share/man/umzug.1|man/umzug.1|${CMAKE_INSTALL_MANDIR}/man1"
+              "CHANGELOG|doc/changelog|${TU_DOC_DIR}")
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 source)
+  list(GET entry 1 copy)
+  list(GET entry 2 destination)
+  set(source ${CMAKE_SOURCE_DIR}/${source})
+  set(copy ${CMAKE_BINARY_DIR}/${copy})
   if(TU_GZIP)
-    set(page_file ${CMAKE_BINARY_DIR}/man/${page}.gz)
     add_custom_command(
-      OUTPUT ${page_file}
-      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${CMAKE_BINARY_DIR}/man/${page}
-      COMMAND ${TU_GZIP} -9nf ${CMAKE_BINARY_DIR}/man/${page}
+      OUTPUT ${copy}.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+      COMMAND ${TU_GZIP} -9nf ${copy}
       DEPENDS ${source}
-      COMMENT "Compressing the manual page ${page}"
+      COMMENT "Compressing ${copy}"
       VERBATIM)
-    list(APPEND TU_SHARE_OUTPUTS ${page_file})
+    list(APPEND TU_SHARE_OUTPUTS ${copy}.gz)
+    install(FILES ${copy}.gz DESTINATION ${destination})
   else()
-    set(page_file ${source})
+    get_filename_component(name ${copy} NAME)
+    install(FILES ${source} DESTINATION ${destination} RENAME ${name})
   endif()
-  install(FILES ${page_file} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+
+# ---- Copyright --------------------------------------------------------------
+# Machine-readable (DEP-5): the project's licence, and the fonts' origin and
+# licence.
+install(FILES ${CMAKE_SOURCE_DIR}/share/doc/copyright DESTINATION ${TU_DOC_DIR})
 
 add_custom_target(share_files ALL DEPENDS ${TU_SHARE_OUTPUTS})
 
@@ -76,11 +90,11 @@ if(TARGET test_install)
 endif()
 
 # ---- Debian package ---------------------------------------------------------
-set(TU_PACKAGE_MAINTAINER "Q. Xaver <q.xaver@example.org>" CACHE STRING
+set(TU_PACKAGE_MAINTAINER "tika-umzug developers <tika-umzug@users.noreply.invalid>" CACHE STRING
     "Maintainer line of the Debian package: a name and an address in angle brackets")
 
 set(CPACK_PACKAGE_NAME tika-umzug)
-set(CPACK_PACKAGE_VENDOR "Q. Xaver")
+set(CPACK_PACKAGE_VENDOR "tika-umzug developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "German year calendar and address-change notice from the DOS days")

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,7 +152,8 @@ class ClockJump : public ::testing::Test {
   }
   void TearDown() override {
     server_.reset();
-    if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
 
   // tika in a window on a wall clock that starts at 2001-07-14 10:20:00 UTC,

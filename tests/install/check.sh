@@ -84,6 +84,26 @@ run_programs() {
   grep -q 'Beachten Sie bitte die neue Anschrift' <<<"$out" || fail "$bin/umzug did not leave its notice: $out"
 }
 
+# A DEP-5 copyright file: its format line, a stanza for all files under
+# GPL-2+, the fonts' stanza under GPL-2 naming console-data, both licences
+# written out with the pointer to the common licence text.
+check_copyright() {
+  local f=$1
+  [[ $(head -n 1 "$f") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+    fail "$f has no DEP-5 format line"
+  grep -qx "Upstream-Name: tika-umzug" "$f" || fail "$f names no upstream"
+  awk 'BEGIN{RS=""} /^Files: \*\n/ && /\nLicense: GPL-2\+\n?/ {found=1} END{exit !found}' "$f" ||
+    fail "$f has no stanza Files: * with License: GPL-2+"
+  awk 'BEGIN{RS=""} /^Files: / && /\nLicense: GPL-2\n/ && /console-data/ {found=1} END{exit !found}' "$f" ||
+    fail "$f has no stanza for console-data's fonts under GPL-2"
+  for licence in GPL-2+ GPL-2; do
+    awk -v l="License: $licence" 'BEGIN{RS=""} index($0, l "\n") == 1 && /\/usr\/share\/common-licenses\/GPL-2/ {found=1}
+      END{exit !found}' "$f" || fail "$f does not write out $licence"
+  done
+  grep -q "[^ -~]" "$f" && fail "$f holds bytes other than printable ASCII"
+  return 0
+}
+
 # Checks an installed tree below PREFIX (usr/ of a package, or a --prefix).
 check_tree() {
   local prefix=$1 source=$2
@@ -92,14 +112,23 @@ check_tree() {
     [[ -f $prefix/$f && -x $prefix/$f ]] || fail "$prefix/$f is missing or not executable"
   done
   for f in share/man/man1/tika.1.gz share/man/man1/umzug.1.gz \
-    share/applications/tika.desktop share/applications/umzug.desktop; do
+    share/applications/tika.desktop share/applications/umzug.desktop \
+    share/doc/tika-umzug/copyright share/doc/tika-umzug/changelog.gz; do
     [[ -f $prefix/$f ]] || fail "$prefix/$f is missing"
   done
-  # Nothing else: the programs, their pages, entries and icons.
+  # Nothing else: the programs, their pages, entries, icons and documents.
   local unexpected
   unexpected=$(cd "$prefix" && find . -type f | sed 's|^\./||' | grep -vxE \
-    'bin/(tika|umzug)|share/man/man1/(tika|umzug)\.1\.gz|share/applications/(tika|umzug)\.desktop|share/icons/hicolor/[0-9]+x[0-9]+/apps/(tika|umzug)\.png')
+    'bin/(tika|umzug)|share/man/man1/(tika|umzug)\.1\.gz|share/applications/(tika|umzug)\.desktop|share/icons/hicolor/[0-9]+x[0-9]+/apps/(tika|umzug)\.png|share/doc/tika-umzug/(copyright|changelog\.gz)')
   [[ -z $unexpected ]] || fail "unexpected files installed: $unexpected"
+
+  # The copyright file as in the sources: machine-readable, with the project's
+  # licence and the fonts' origin and licence. The changelog is CHANGELOG.
+  f=$prefix/share/doc/tika-umzug/copyright
+  cmp -s "$f" "$source/share/doc/copyright" || fail "$f is not share/doc/copyright"
+  check_copyright "$f"
+  gzip -dc "$prefix/share/doc/tika-umzug/changelog.gz" | cmp -s - "$source/CHANGELOG" ||
+    fail "changelog.gz is not CHANGELOG"
 
   # Icons: PNG files of the size their folder names, the same sizes for both.
   local sizes_tika sizes_umzug
@@ -158,7 +187,8 @@ check_man() {
     render_man "$page" "$scratch/$program.txt" "$text"
 
     # The sections a reader looks for.
-    for section in NAME SYNOPSIS DESCRIPTION ARGUMENTS "HOST OPTIONS" KEYS "EXIT STATUS" FONTS EXAMPLES; do
+    for section in NAME SYNOPSIS DESCRIPTION ARGUMENTS "HOST OPTIONS" KEYS "EXIT STATUS" FONTS COPYRIGHT \
+      EXAMPLES; do
       grep -qx "$section" "$text" || fail "$program.1 has no section $section"
     done
     # The version of the page is the binary's.
@@ -183,6 +213,16 @@ check_man() {
     for word in cp865-8x8 cp850-8x8 default8x16 console-data "GNU General Public" "version 2"; do
       grep -qF -- "$word" "$text" || fail "$program.1 does not mention $word in FONTS"
     done
+    # The licence: the project's, the fonts', and where the texts are, on any
+    # system that has the package (not in another package's folder).
+    local copyright
+    copyright=$(sed -n '/^COPYRIGHT$/,/^[A-Z][A-Z ]*$/p' "$text" | sed '$d' | tr '\n' ' ')
+    for word in "GPL-2.0-or-later" "version 2 of the License, or (at your option) any later" \
+      console-data "General Public License, version 2" /usr/share/common-licenses/GPL-2 \
+      /usr/share/doc/tika-umzug/copyright COPYING; do
+      grep -qF -- "$word" <<<"$copyright" || fail "$program.1's COPYRIGHT does not mention $word"
+    done
+    grep -qF "/usr/share/doc/console-data" "$text" && fail "$program.1 points into console-data's folder"
     # The examples that run headless work as written.
     local n=0
     while IFS= read -r example; do
@@ -223,11 +263,11 @@ check_man() {
   grep -qF "Beachten Sie bitte die neue Anschrift bei Anfragen, Infos oder Bestellungen:" "$scratch/umzug.wide" ||
     fail "umzug.1 lacks the notice's text"
   # The exit statuses of each program.
-  for status in 0 1 2 124 203 255; do
+  for status in 0 1 2 74 124 203 255; do
     sed -n '/^\.SH EXIT STATUS/,/^\.SH/p' "$source/share/man/tika.1" | grep -qx "\.B $status" ||
       fail "tika.1 does not explain exit status $status"
   done
-  for status in 0 2 124 255; do
+  for status in 0 2 74 124 255; do
     sed -n '/^\.SH EXIT STATUS/,/^\.SH/p' "$source/share/man/umzug.1" | grep -qx "\.B $status" ||
       fail "umzug.1 does not explain exit status $status"
   done
@@ -310,6 +350,30 @@ check_deb() {
   check_tree "$scratch/root/usr" "$source"
   if have file; then
     file "$scratch/root/usr/bin/tika" | grep -q 'not stripped' && fail "usr/bin/tika is not stripped"
+  fi
+  # Hardened as dpkg-buildflags asks (when the build had it): read-only
+  # relocations, bound at start, fortified functions.
+  if have readelf && grep -qx 'TU_HARDENED:INTERNAL=ON' "$build/CMakeCache.txt"; then
+    for program in tika umzug; do
+      f=$scratch/root/usr/bin/$program
+      # Whole outputs first: grep -q ending a pipe early would fail it (pipefail).
+      readelf -lW "$f" >"$scratch/segments"
+      readelf -dW "$f" >"$scratch/dynamic"
+      readelf -sW --dyn-syms "$f" >"$scratch/symbols"
+      grep -q GNU_RELRO "$scratch/segments" || fail "$program has no RELRO segment"
+      grep -qE '\((BIND_NOW|FLAGS_1)\).*NOW' "$scratch/dynamic" || fail "$program is not bound at start"
+      grep -qE '__[a-z]+_chk@' "$scratch/symbols" || fail "$program uses no fortified functions"
+    done
+  fi
+  # Debian's own checks: no errors and no warnings.
+  if have lintian; then
+    local report status
+    report=$(lintian --fail-on error,warning "$deb" 2>&1)
+    status=$?
+    report=$(grep -v 'running with root privileges' <<<"$report")
+    [[ $status -eq 0 ]] && ! grep -qE '^[EW]: ' <<<"$report" || fail "lintian ($status): $report"
+  else
+    echo "lintian is not installed: its checks are skipped" >&2
   fi
   return 0
 }
