@@ -32,6 +32,9 @@ done
 jobs=$(nproc)
 log="$build/bench-logs"
 
+# Google Benchmark and Xvfb (only those missing); fuzz/run.sh sees to clang.
+"$root/scripts/setup.sh" --for=bench
+
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTU_BENCH=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target bench_headless bench_pacing bench_window \
   bench_headless_rss bench_present_cost tu_present_probe tika umzug >/dev/null

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the headless mode of the build itself:
 # a screenshot of every screen, and animations of the marquee and of the
-# walking figure (frames assembled with ImageMagick's convert).
+# walking figure (frames assembled with ImageMagick's convert). Installs
+# ImageMagick and what building needs when missing; builds the two programs
+# into BUILD_DIR (configured as a Release build without tests when new).
 #   scripts/make-screenshots.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+scripts/setup.sh --for=screenshots
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTU_TESTS=OFF -DTU_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)" --target tika umzug >/dev/null
 out=docs
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

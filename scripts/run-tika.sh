@@ -1,6 +1,21 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs tika in a window. Arguments go to tika (e.g. 1996).
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Installs what building and running needs, builds tika and umzug without
+# tests and benchmarks, and runs one of them in a window:
+#   scripts/run-tika.sh [ARGUMENT]...    tika, e.g. scripts/run-tika.sh 1996
+#   scripts/run-umzug.sh [ARGUMENT]...   umzug
+# The program is the one the script is named after; the arguments go to it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build -DCMAKE_BUILD_TYPE=Release -DTU_TESTS=OFF -DTU_BENCH=OFF
-exec build/calendar/tika "$@"
+name=$(basename "$0" .sh)
+program=${name#run-}
+case $program in
+  tika) binary=build/calendar/tika ;;
+  umzug) binary=build/notice/umzug ;;
+  *)
+    echo "$0: run as scripts/run-tika.sh or scripts/run-umzug.sh" >&2
+    exit 2
+    ;;
+esac
+scripts/setup.sh --for=run build -DCMAKE_BUILD_TYPE=Release -DTU_TESTS=OFF -DTU_BENCH=OFF
+exec "$binary" "$@"

@@ -5,13 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-scripts/setup.sh build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTU_BENCH=OFF
+# The test kit, and clang for the fuzzers at the end.
+scripts/setup.sh --for=test,fuzz build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTU_BENCH=OFF
 ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
 
 # The browser pages (Emscripten) in headless chromium against this build.
 tests/web/run.sh build-test
 
-scripts/setup.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTU_SANITIZE=ON -DTU_BENCH=OFF
+scripts/setup.sh --for=test build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTU_SANITIZE=ON -DTU_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 600
 
