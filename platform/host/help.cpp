@@ -13,8 +13,9 @@ constexpr size_t kHelpWidth = 79;
 // "  --name=VALUE" and the option's help wrapped beside it; a quoted phrase
 // stays on one line.
 void AppendOption(std::string& text, const OptionEntry& o) {
-  std::string line = "  --" + std::string(o.name);
-  if (!o.value.empty()) line += "=" + std::string(o.value);
+  std::string line = "  --";
+  line += o.name;
+  if (!o.value.empty()) (line += '=') += o.value;
   if (line.size() + 2 > kHelpColumn) {
     text += line + "\n";
     line.clear();
