@@ -108,9 +108,13 @@ std::optional<Time> ReferenceTime(std::string_view s) {
   return t;
 }
 
+// Digits, any number of leading zeros, then at most 12 digits.
 std::optional<uint64_t> ReferenceMilliseconds(std::string_view s) {
-  if (s.empty() || s.size() > 12 || !AllDigits(s)) return std::nullopt;
-  return std::strtoull(std::string(s).c_str(), nullptr, 10);
+  if (s.empty() || !AllDigits(s)) return std::nullopt;
+  const size_t first = s.find_first_not_of('0');
+  if (first == std::string_view::npos) return 0;
+  if (s.size() - first > 12) return std::nullopt;
+  return std::strtoull(std::string(s.substr(first)).c_str(), nullptr, 10);
 }
 
 // ---- The rule of the command line ---------------------------------------------

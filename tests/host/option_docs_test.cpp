@@ -62,12 +62,8 @@ Described FromManPage(const std::string& page) {
     if (tag_next) {
       tag_next = false;
       // ".B \-\-name" or ".BI \-\-name= VALUE...": the macro's words joined.
-      const std::smatch m = [&] {
-        std::smatch r;
-        std::regex_match(line, r, std::regex(R"(\.BI? (.*))"));
-        return r;
-      }();
-      EXPECT_FALSE(m.empty()) << "tag line " << line;
+      std::smatch m;
+      EXPECT_TRUE(std::regex_match(line, m, std::regex(R"(\.BI? (.*))"))) << "tag line " << line;
       current = PlainRoff(std::regex_replace(m[1].str(), std::regex(" "), ""));
       found[current];
       continue;
@@ -77,8 +73,10 @@ Described FromManPage(const std::string& page) {
       // A font macro's words are text; other requests are not.
       std::smatch m;
       if (!std::regex_match(line, m, std::regex(R"(\.(B|I|BR|IR|RB|BI) (.*))"))) continue;
-      line = m[2].str();
-      if (m[1].str().size() == 2) line = std::regex_replace(line, std::regex(" "), "");
+      // Two-letter macros alternate fonts between words written together.
+      const bool alternating = m[1].length() == 2;
+      const std::string words = m[2].str();
+      line = alternating ? std::regex_replace(words, std::regex(" "), "") : words;
     }
     found[current] += PlainRoff(line) + " ";
   }
