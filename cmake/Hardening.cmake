@@ -5,13 +5,14 @@
 # so that the Debian package of such a build carries them. The optimisation
 # and debug flags of dpkg-buildflags are left out: the build type chooses
 # those. Not under the sanitizers and the fuzzers, nor without optimisation
-# (where _FORTIFY_SOURCE has no effect and warns).
+# (where _FORTIFY_SOURCE has no effect and warns), nor for other targets than
+# the build machine (the browser pages).
 option(TU_HARDENING "Compile and link with the hardening flags of dpkg-buildflags when it is there"
        ON)
 find_program(TU_DPKG_BUILDFLAGS dpkg-buildflags)
 set(TU_HARDENED OFF CACHE INTERNAL "Whether the hardening flags are in use")
-if(NOT TU_HARDENING OR NOT TU_DPKG_BUILDFLAGS OR TU_SANITIZE OR TU_FUZZ OR NOT CMAKE_BUILD_TYPE
-                                                                        MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+if(NOT TU_HARDENING OR NOT TU_DPKG_BUILDFLAGS OR TU_SANITIZE OR TU_FUZZ OR CMAKE_CROSSCOMPILING
+   OR EMSCRIPTEN OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
   return()
 endif()
 
