@@ -26,7 +26,7 @@ if [[ ${1:-} == --for=* ]]; then
 fi
 
 run_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data)
-test_packages=(libgtest-dev xvfb xauth x11-xkb-utils libxtst6 desktop-file-utils dpkg-dev groff-base
+test_packages=(libgtest-dev libxtst-dev xvfb xauth x11-xkb-utils libxtst6 desktop-file-utils dpkg-dev groff-base
   man-db file lintian)
 bench_packages=(libbenchmark-dev xvfb xauth)
 fuzz_packages=(clang-14 libclang-rt-14-dev)
