@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/script_queue.h"
 #include "platform/pc/machine.h"
 
 namespace host {
@@ -36,17 +37,10 @@ class HeadlessHost : public pc::Host {
   void Finish(pc::Machine& machine);
 
  private:
-  struct Event {
-    pc::Nanos at;
-    uint64_t order;
-    std::function<void(pc::Machine&)> run;
-  };
-  std::vector<Event> events_;  // kept sorted by (at, order)
-  uint64_t next_order_ = 0;
+  ScriptQueue script_;
   pc::Nanos time_limit_ = ~pc::Nanos{0};
   bool time_limit_reached_ = false;
   std::function<void(pc::Machine&, pc::Nanos)> probe_;
-  void Add(pc::Nanos at, std::function<void(pc::Machine&)> run);
 };
 
 }  // namespace host

@@ -1,10 +1,10 @@
 #include "platform/host/options.h"
 
-#include "platform/pc/video_modes.h"
-
 #include <algorithm>
 #include <array>
 #include <string_view>
+
+#include "platform/pc/video_modes.h"
 
 namespace host {
 namespace {
@@ -95,6 +95,7 @@ std::string ApplyStartupMode(Options& o, const std::string& v) {
 std::string ApplyMaxTime(Options& o, const std::string& v) {
   if (std::string error = CheckMilliseconds(v, 1); !error.empty()) return error;
   o.max_time_ms = *ParseMilliseconds(v);
+  o.max_time_given = true;
   return "";
 }
 
@@ -107,6 +108,15 @@ std::string ApplyScale(Options& o, const std::string& v) {
   return "expected a whole number from 1 to " + std::to_string(kMaxScale);
 }
 
+std::string ApplyRenderer(Options& o, const std::string& v) {
+  if (v != "auto" && v != "gpu" && v != "cpu") return "expected auto, gpu or cpu";
+  o.renderer = v;
+  return "";
+}
+
+std::string SetHold(Options& o, const std::string&) {
+  return o.hold = true, "";
+}
 std::string SetHeadless(Options& o, const std::string&) {
   return o.headless = true, "";
 }
@@ -155,15 +165,24 @@ constexpr OptionEntry kOptions[] = {
      "(320x200, 256 colours) (default: 3)",
      "0-3, 7, 259 (80x50 text), 18 (640x480, 16 colours) or 19", "3", ApplyStartupMode},
     {"max-time", "MS", false,
-     "headless: end with exit code 124, and a line on standard error, when the program still "
-     "runs at MS milliseconds, from 1 to 999999999999 (default: 600000)",
-     "1 to 999999999999", "600000", ApplyMaxTime},
+     "end with exit code 124, and a line on standard error, when the program still runs at MS "
+     "milliseconds, from 1 to 999999999999 (default: 600000 headless; in a window only when "
+     "given)",
+     "1 to 999999999999", "600000 headless", ApplyMaxTime},
     {"scale", "N", false,
      "window size: N times 656x496 points, the 640x480 picture with its border, N from 1 to 16 "
      "(default: 2 when that fits the desktop, else 1, else as large as fits); a HiDPI display "
      "has more pixels to a point",
      "1 to 16", "2 when that fits the desktop, else 1", ApplyScale},
     {"fullscreen", "", false, "start in full screen", "", "", SetFullscreen},
+    {"hold", "", false,
+     "keep the window on the last screen after the program has ended, until a key, a click or "
+     "closing it",
+     "", "", SetHold},
+    {"renderer", "WAY", false,
+     "how the window is drawn: gpu, cpu or auto, the GPU where the display has one (default: "
+     "auto, or the environment variable TU_RENDERER)",
+     "gpu, cpu or auto", "auto", ApplyRenderer},
     {"help", "", false, "show this help and exit", "", "", SetHelp},
     {"version", "", false, "show the version and exit", "", "", SetVersion},
 };

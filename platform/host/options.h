@@ -41,6 +41,9 @@ struct Options {
   std::optional<std::string> dump_screen;
   uint16_t startup_mode = 3;
   uint64_t max_time_ms = kDefaultMaxTimeMs;
+  bool max_time_given = false;  // a window has a time limit only when asked
+  bool hold = false;
+  std::string renderer;  // "auto", "gpu" or "cpu"; empty: not given
   std::optional<int> scale;
   bool fullscreen = false;
   bool help = false;

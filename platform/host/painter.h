@@ -1,12 +1,16 @@
-// Paints rendered screens into the window's 32-bit pixels: nearest-neighbour
-// scaling to the 4:3 picture, the border around it in the overscan colour, and
-// only the rows that changed since the last frame.
+// Paints the output stage's frames into 32-bit pixels on the CPU: the frame
+// stretched to the 4:3 picture, the border around it in the overscan colour,
+// and only the rows that show changed frame rows. Scaling is sharp: by the
+// largest whole factor, then a linear filter for the rest (so every frame
+// pixel stays the same size), and an area filter when the picture is smaller
+// than the frame (so text stays readable).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/render.h"
+#include "platform/pc/output_stage.h"
 
 namespace host {
 
@@ -15,7 +19,8 @@ struct PictureRect {
   friend bool operator==(const PictureRect&, const PictureRect&) = default;
 };
 
-// Where the channels go in a 32-bit pixel; `fixed` is or-ed in (alpha).
+// Where the channels go in a 32-bit pixel (byte-aligned); `fixed` is or-ed in
+// (alpha).
 struct PixelFormat32 {
   int red_shift = 16, green_shift = 8, blue_shift = 0;
   uint32_t fixed = 0;
@@ -34,24 +39,67 @@ struct RowSpan {
   friend bool operator==(const RowSpan&, const RowSpan&) = default;
 };
 
-class MonitorPainter {
+// How one axis of the picture samples the frame: for every picture pixel the
+// frame pixels it is made of and their weights, out of 256.
+class AxisFilter {
  public:
-  // Paints `screen` stretched to `picture` on the canvas. With `full`, or when
-  // anything but the screen's pixels changed (size, border, picture, canvas,
-  // format), everything is painted and one span covers the canvas; otherwise
-  // only the rows showing changed screen rows are.
-  std::vector<RowSpan> Paint(const Image& screen, const uint8_t border[3], const Canvas& canvas,
-                             const PictureRect& picture, const PixelFormat32& format, bool full);
+  struct Tap {
+    int index;
+    int weight;
+    friend bool operator==(const Tap&, const Tap&) = default;
+  };
+  // `source` frame pixels onto `target` picture pixels: a whole factor k
+  // (at least 1) and a linear filter between the k-fold pixels when enlarging;
+  // each picture pixel the mean of the frame pixels it covers when shrinking.
+  void Build(int source, int target);
+  int source() const { return source_; }
+  int target() const { return target_; }
+  // The taps of picture pixel i, in ascending frame order.
+  const Tap* begin(int i) const { return &taps_[start_[i]]; }
+  const Tap* end(int i) const { return &taps_[start_[i + 1]]; }
+  int count(int i) const { return start_[i + 1] - start_[i]; }
 
  private:
-  Image last_;
-  uint32_t last_border_ = 0;
-  PictureRect last_picture_;
-  int last_canvas_w_ = 0, last_canvas_h_ = 0;
-  PixelFormat32 last_format_;
+  int source_ = 0, target_ = 0;
+  std::vector<int> start_;  // target_ + 1 offsets into taps_
+  std::vector<Tap> taps_;
+};
+
+// A pixel packed in `format` from 8-bit channels.
+uint32_t PackPixel(const PixelFormat32& format, pc::Rgb8 c);
+// The DAC in `format`, for turning frame indices into pixels.
+void PackDac(const pc::Frame& frame, const PixelFormat32& format, std::array<uint32_t, 256>& out);
+
+class MonitorPainter {
+ public:
+  // Paints `frame` stretched to `picture` on the canvas. With `full`, at the
+  // first call, or when anything but the frame's pixels changed (size, DAC,
+  // border, picture, canvas, format), everything is painted and one span
+  // covers the canvas; otherwise only the picture rows made of the frame rows
+  // in `changes`.
+  std::vector<RowSpan> Paint(const pc::Frame& frame, const pc::FrameChanges& changes,
+                             const Canvas& canvas, const PictureRect& picture,
+                             const PixelFormat32& format, bool full);
+
+ private:
+  // A frame row scaled to the picture's width, in the canvas format.
+  struct ScaledRow {
+    int source = -1;
+    std::vector<uint32_t> pixels;
+  };
+  const uint32_t* Scaled(const pc::Frame& frame, int y);
+
+  AxisFilter columns_, rows_;
+  std::array<uint32_t, 256> dac_{};
+  uint32_t border_pixel_ = 0;
+  PictureRect picture_;
+  int canvas_w_ = 0, canvas_h_ = 0;
+  PixelFormat32 format_;
   bool painted_ = false;
-  std::vector<int> x_map_;     // source column of every picture column
-  std::vector<uint32_t> row_;  // one source row in the canvas format
+  std::vector<uint32_t> packed_;  // one frame row through the DAC
+  ScaledRow scaled_[2];           // the last two frame rows scaled
+  int next_slot_ = 0;
+  std::vector<uint8_t> dirty_;  // per frame row: changed since the last Paint
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // Screenshots as PNG files.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "platform/host/render.h"
@@ -10,6 +11,8 @@ namespace host {
 
 // Writes an RGB image; on failure returns false with the reason in `error`.
 bool WritePng(const Image& image, const std::string& path, std::string& error);
+// The same into an open file, which it closes.
+bool WritePng(const Image& image, FILE* file, std::string& error);
 
 // The screen as shown now (RenderScreen), as a PNG file.
 bool SaveScreenshot(const pc::Machine& m, const std::string& path, std::string& error);

@@ -1,6 +1,7 @@
 #include "platform/host/run.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/host/dump.h"
 #include "platform/host/echo.h"
@@ -98,6 +99,18 @@ WindowSettings WindowSettingsFor(const ProgramInfo& program, const Options& opti
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
   settings.follow_wall_clock = !options.date && !options.time;
+  if (options.max_time_given) settings.time_limit = Ms(options.max_time_ms);
+  // --renderer, else TU_RENDERER, else the host's choice.
+  const char* env = std::getenv("TU_RENDERER");
+  const std::string renderer = !options.renderer.empty() ? options.renderer : env ? env : "";
+  if (!renderer.empty()) {
+    if (const auto choice = ParseRenderer(renderer)) {
+      settings.renderer = *choice;
+    } else {
+      std::fprintf(stderr, "%s: TU_RENDERER=%s is none of auto, gpu, cpu; taking auto\n",
+                   program.name, Quoted(renderer).c_str());
+    }
+  }
   return settings;
 }
 
@@ -120,6 +133,13 @@ int RunWindowed(const ProgramInfo& program, const Options& options, const pc::Ma
   host->FollowWallClock(machine);
   const int code = pc::RunProgram(machine, program.entry);
   host->Finish(machine);
+  if (settings.time_limit && code == kExitTimeLimit) {
+    std::fprintf(stderr, "%s: stopped by --max-time=%llu: still running after %llu ms\n",
+                 program.name, static_cast<unsigned long long>(options.max_time_ms),
+                 static_cast<unsigned long long>(options.max_time_ms));
+  } else if (options.hold) {
+    host->Hold(machine);
+  }
   host.reset();
   return FinishRun(program, options, machine, code);
 }

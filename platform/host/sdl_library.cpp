@@ -15,6 +15,7 @@ std::unique_ptr<SdlLibrary> SdlLibrary::Load(std::string& error) {
     return nullptr;
   }
   auto sdl = std::make_unique<SdlLibrary>();
+  sdl->handle = handle;
 #define TU_SDL_LOAD(name)                                                           \
   sdl->name = reinterpret_cast<decltype(&SDL_##name)>(dlsym(handle, "SDL_" #name)); \
   if (!sdl->name) {                                                                 \
@@ -25,6 +26,8 @@ std::unique_ptr<SdlLibrary> SdlLibrary::Load(std::string& error) {
 #undef TU_SDL_LOAD
   sdl->GetWindowSizeInPixels = reinterpret_cast<void (*)(SDL_Window*, int*, int*)>(
       dlsym(handle, "SDL_GetWindowSizeInPixels"));
+  sdl->SetTextureScaleMode = reinterpret_cast<int (*)(SDL_Texture*, SDL_ScaleMode)>(
+      dlsym(handle, "SDL_SetTextureScaleMode"));
   return sdl;
 }
 

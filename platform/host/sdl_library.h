@@ -36,7 +36,28 @@ namespace host {
   X(StartTextInput)             \
   X(PeepEvents)                 \
   X(PollEvent)                  \
-  X(WaitEventTimeout)
+  X(WaitEventTimeout)           \
+  X(SetWindowTitle)             \
+  X(SetWindowMinimumSize)       \
+  X(SetWindowBordered)          \
+  X(GetWindowPosition)          \
+  X(GetWindowDisplayIndex)      \
+  X(GetDisplayBounds)           \
+  X(RaiseWindow)                \
+  X(GetCurrentVideoDriver)      \
+  X(CreateRenderer)             \
+  X(DestroyRenderer)            \
+  X(GetRendererInfo)            \
+  X(GetRendererOutputSize)      \
+  X(RenderTargetSupported)      \
+  X(SetRenderTarget)            \
+  X(CreateTexture)              \
+  X(DestroyTexture)             \
+  X(UpdateTexture)              \
+  X(SetRenderDrawColor)         \
+  X(RenderClear)                \
+  X(RenderCopy)                 \
+  X(RenderPresent)
 
 // The SDL functions the window uses, by their names without "SDL_".
 struct SdlLibrary {
@@ -46,6 +67,12 @@ struct SdlLibrary {
   // From SDL 2.26 on; nothing before (no window is larger in pixels there
   // than in points as far as the host can tell).
   void (*GetWindowSizeInPixels)(SDL_Window* window, int* w, int* h) = nullptr;
+  // From SDL 2.0.12 on; before it, textures scale as SDL_HINT_RENDER_SCALE_QUALITY
+  // said when they were made.
+  int (*SetTextureScaleMode)(SDL_Texture* texture, SDL_ScaleMode mode) = nullptr;
+
+  // The library itself, for what is looked up elsewhere (SDL_syswm.h).
+  void* handle = nullptr;
 
   // Nothing, and the reason, when the library or one of its functions is
   // missing. The library stays loaded to the end of the process: the

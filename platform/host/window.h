@@ -1,56 +1,59 @@
 // The window host: shows the machine in an SDL2 window, as a 4:3 monitor
 // would, feeds the keyboard and lets time pass on the machine's clock (the
-// real one in a run).
+// real one in a run). Its parts: window_setup.cpp (SDL, the window, its size),
+// window_layout.cpp (the picture in the window), window_present.cpp (frames
+// onto the display), window_events.cpp (events and keys), window_x11.cpp.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/host/keys.h"
 #include "platform/host/painter.h"
-#include "platform/host/render.h"
+#include "platform/host/script_queue.h"
 #include "platform/host/signals.h"
 #include "platform/host/wall_clock.h"
+#include "platform/host/window_layout.h"
+#include "platform/host/window_x11.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/output_stage.h"
 
 struct SDL_Window;
-struct SDL_Surface;
 union SDL_Event;
 
 namespace host {
 
 struct SdlLibrary;
+class Presenter;
+
+// How frames reach the display: the GPU scales them (an accelerated SDL
+// renderer), or the CPU does (the window's surface). `kAuto` takes the GPU
+// where the display has one for this process, the CPU on a display without
+// (Xvfb, remote X).
+enum class RendererChoice { kAuto, kGpu, kCpu };
+// "auto", "gpu", "cpu".
+std::optional<RendererChoice> ParseRenderer(std::string_view name);
+
+// What the title says once the program has ended and the window is held.
+inline constexpr std::string_view kEndedSuffix = " (beendet)";
 
 struct WindowSettings {
-  std::string program;       // the prefix of PrintScreen files
+  std::string program;       // the prefix of PrintScreen files and of messages
   std::string title;         // the window's title; empty: the program's name
   std::optional<int> scale;  // window size in multiples of 640x480 points
   bool fullscreen = false;
+  RendererChoice renderer = RendererChoice::kAuto;
   // Keep the DOS date and time on the wall clock, also when that is set while
   // the program runs (no --date or --time given). Otherwise they run on from
   // their power-on values with the machine's clock.
   bool follow_wall_clock = false;
   WallClock wall_clock;  // empty: the host's local time
+  // A run still going at this time of the machine's clock ends with 124.
+  std::optional<pc::Nanos> time_limit;
 };
 
-// The 4:3 picture (every mode is stretched to it) inside a drawable of w x h
-// pixels, centred, with a border of at least 8 pixels per 640 all round: a
-// whole multiple of 640x480 when one fits and falls short of the largest size
-// that fits by no more than an eighth (every pixel of mode 12h the same size),
-// else that largest size.
-PictureRect PictureArea(int w, int h);
-// The window's size in points at `scale`: the picture at scale x 640x480 and
-// its border.
-PictureRect WindowSize(int scale);
-// The window's size in points when none is asked for, on a display whose
-// usable area is usable_w x usable_h points, each point `pixels_per_point`
-// pixels wide (more than 1 on a HiDPI display): the picture the largest whole
-// multiple of 640x480 pixels that fits and is at most twice 640x480 points,
-// when that is at least 640x480 points or falls short of the largest size that
-// fits by no more than an eighth; otherwise that largest size.
-PictureRect DefaultWindowSize(int usable_w, int usable_h, double pixels_per_point);
 // "tika-0001.png", the first such name not yet taken in the current folder.
 std::string NextSnapshotName(const std::string& program);
 
@@ -74,42 +77,57 @@ class WindowHost final : public pc::Host {
   void Idle(pc::Machine& machine, pc::Nanos until, bool wake_on_key) override;
   // Takes the screenshots still pending of the final screen.
   void Finish(pc::Machine& machine);
+  // After the program's end: keeps the window on its last screen, titled as
+  // ended, until a key, a click, the close button or a signal.
+  void Hold(pc::Machine& machine);
 
-  // The window as it is: its title and its size in points and in pixels.
+  // The window as it is: its title, its size in points and in pixels, and
+  // whether it fills the screen.
   std::string Title() const;
   PictureRect Size() const;
   PictureRect SizeInPixels() const;
+  bool Fullscreen() const;
+  // "gpu" or "cpu": how frames reach the display.
+  const char* RendererName() const;
 
  private:
-  struct Scripted {
-    pc::Nanos at;
-    std::optional<HostKey> key;  // a key, or else a screenshot
-    std::string path;
-  };
-
   WindowHost(const WindowSettings& settings, SignalWatch* signals, std::unique_ptr<SdlLibrary> sdl);
+  bool CreateWindow(std::string& error);
+  void ChoosePresenter();
+  void ToggleFullscreen();
+  void SetFullscreen(bool on);
+
+  // window_events.cpp
   void HandleEvent(pc::Machine& m, const SDL_Event& e);
   void HandleKey(pc::Machine& m, const SDL_Event& e);
+  void WaitForEvents(pc::Machine& m, pc::Nanos wake);
+  void PumpEvents(pc::Machine& m);
+
   void Deliver(pc::Machine& m, HostKey key);
-  void RunDueScripts(pc::Machine& m, pc::Nanos now);
   bool NeedsFrame(const pc::Machine& m) const;
+  void PresentWhenDue(const pc::Machine& m, pc::Nanos now, pc::Nanos& wake);
   void Present(const pc::Machine& m);
   void Snapshot(const pc::Machine& m, const std::string& path);
-  void WaitForEvents(pc::Machine& m, pc::Nanos wake);
+  void SnapshotShown(const pc::Machine& m);
   void IdleUntil(pc::Machine& m, pc::Nanos until, bool wake_on_key);
 
   WindowSettings settings_;
   SignalWatch* signals_;
   std::unique_ptr<SdlLibrary> sdl_;
   SDL_Window* window_ = nullptr;
-  // Used when the window's pixels are not 32-bit: painted, then blitted.
-  SDL_Surface* shadow_ = nullptr;
-  MonitorPainter painter_;
-  Image image_;
-  std::vector<Scripted> script_;  // sorted by time, stable
+  X11Facts x11_;
+  std::unique_ptr<Presenter> presenter_;
   pc::OutputStage stage_;  // what the window has shown of the machine's picture
+  ScriptQueue script_;
   bool force_present_ = true;           // exposed, resized or toggled
   std::optional<pc::Nanos> frame_due_;  // the retrace at which the next frame goes out
+  // Full screen done by hand, where no window manager does it: the window
+  // moved over the whole display, and where it was before.
+  bool own_fullscreen_ = false;
+  PictureRect before_fullscreen_;
+  // While held after the program's end: set once the user has let it go.
+  bool holding_ = false;
+  bool released_ = false;
 };
 
 }  // namespace host

@@ -6,6 +6,7 @@
 
 namespace {
 
+using host::AxisFilter;
 using host::Canvas;
 using host::MonitorPainter;
 using host::PictureRect;
@@ -20,22 +21,32 @@ struct Surface {
   Surface(int w_, int h_) : w(w_), h(h_), pixels(size_t(w_) * h_, kPoison) {}
   Canvas canvas() { return Canvas{pixels.data(), w, h, w}; }
   uint32_t At(int x, int y) const { return pixels[size_t(y) * w + x]; }
+  void Poison() { std::fill(pixels.begin(), pixels.end(), kPoison); }
 };
 
-// A 2x2 screen: red, green / blue, white.
-host::Image Screen() {
-  host::Image img;
-  img.width = 2;
-  img.height = 2;
-  img.rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-  return img;
+// A 2x2 frame: red, green / blue, white; the border is DAC entry 9.
+pc::Frame Screen() {
+  pc::Frame f;
+  f.width = 2;
+  f.height = 2;
+  f.pixels = {1, 2, 3, 4};
+  f.dac[1] = {255, 0, 0};
+  f.dac[2] = {0, 255, 0};
+  f.dac[3] = {0, 0, 255};
+  f.dac[4] = {255, 255, 255};
+  f.dac[9] = {1, 2, 3};
+  f.border = 9;
+  return f;
 }
 
-constexpr uint8_t kBorder[3] = {1, 2, 3};
+pc::FrameChanges Nothing() {
+  return {};
+}
+
 constexpr uint32_t kBorderPixel = 0x010203;
 constexpr uint32_t kScreenPixels[2][2] = {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}};
 
-// Picture 8x6 at (1,1) on a 10x8 canvas: every screen pixel becomes 4x3.
+// Picture 8x6 at (1,1) on a 10x8 canvas: every frame pixel becomes 4x3.
 void ExpectPainted(const Surface& s) {
   for (int y = 0; y < s.h; ++y) {
     for (int x = 0; x < s.w; ++x) {
@@ -46,10 +57,65 @@ void ExpectPainted(const Surface& s) {
   }
 }
 
+std::vector<std::vector<AxisFilter::Tap>> Taps(int source, int target) {
+  AxisFilter f;
+  f.Build(source, target);
+  std::vector<std::vector<AxisFilter::Tap>> all;
+  for (int i = 0; i < target; ++i) all.emplace_back(f.begin(i), f.end(i));
+  return all;
+}
+
+TEST(AxisFilter, SharpWhereWholeLinearInBetweenMeanWhenShrinking) {
+  using T = std::vector<AxisFilter::Tap>;
+  struct Case {
+    int source, target;
+    std::vector<T> taps;
+  };
+  const Case cases[] = {
+      {2, 2, {{{0, 256}}, {{1, 256}}}},
+      {2, 4, {{{0, 256}}, {{0, 256}}, {{1, 256}}, {{1, 256}}}},
+      // 2.5 times: twice, and the one picture pixel between halves of both.
+      {2, 5, {{{0, 256}}, {{0, 256}}, {{0, 128}, {1, 128}}, {{1, 256}}, {{1, 256}}}},
+      // 1.5 times: no whole factor beyond 1, a linear filter.
+      {2, 3, {{{0, 256}}, {{0, 128}, {1, 128}}, {{1, 256}}}},
+      // Shrinking: each picture pixel the mean of what it covers.
+      {4, 2, {{{0, 128}, {1, 128}}, {{2, 128}, {3, 128}}}},
+      {3, 2, {{{0, 171}, {1, 85}}, {{1, 85}, {2, 171}}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Taps(c.source, c.target), c.taps) << c.source << " to " << c.target;
+  }
+}
+
+TEST(AxisFilter, EveryFramePixelKeepsItsSize) {
+  // Enlarging by 2.4 (mode 13h's rows at 480): every frame row is shown by
+  // two picture rows of its own, and at most one row blends two frame rows.
+  for (const auto& [source, target] : {std::pair{200, 480}, {400, 960}, {320, 1000}, {200, 2160}}) {
+    const auto taps = Taps(source, target);
+    const int k = target / source;
+    std::vector<int> own(size_t(source), 0);
+    for (const auto& t : taps) {
+      int sum = 0;
+      for (const auto& tap : t) sum += tap.weight;
+      ASSERT_EQ(sum, 256);
+      ASSERT_LE(t.size(), 2u);
+      if (t.size() == 2) {
+        ASSERT_EQ(t[1].index, t[0].index + 1);
+      } else {
+        ++own[size_t(t[0].index)];
+      }
+    }
+    for (int s = 0; s < source; ++s) {
+      ASSERT_GE(own[size_t(s)], k - 1) << source << " to " << target << ", row " << s;
+      ASSERT_LE(own[size_t(s)], k + 1) << source << " to " << target << ", row " << s;
+    }
+  }
+}
+
 TEST(MonitorPainter, FirstFrameIsPaintedWhole) {
   Surface s(10, 8);
   MonitorPainter painter;
-  const auto spans = painter.Paint(Screen(), kBorder, s.canvas(), {1, 1, 8, 6}, {}, false);
+  const auto spans = painter.Paint(Screen(), Nothing(), s.canvas(), {1, 1, 8, 6}, {}, false);
   EXPECT_EQ(spans, (std::vector<RowSpan>{{0, 8}}));
   ExpectPainted(s);
 }
@@ -57,12 +123,12 @@ TEST(MonitorPainter, FirstFrameIsPaintedWhole) {
 TEST(MonitorPainter, UnchangedFrameTouchesNothing) {
   Surface s(10, 8);
   MonitorPainter painter;
-  painter.Paint(Screen(), kBorder, s.canvas(), {1, 1, 8, 6}, {}, false);
-  std::fill(s.pixels.begin(), s.pixels.end(), kPoison);
-  EXPECT_TRUE(painter.Paint(Screen(), kBorder, s.canvas(), {1, 1, 8, 6}, {}, false).empty());
+  painter.Paint(Screen(), Nothing(), s.canvas(), {1, 1, 8, 6}, {}, false);
+  s.Poison();
+  EXPECT_TRUE(painter.Paint(Screen(), Nothing(), s.canvas(), {1, 1, 8, 6}, {}, false).empty());
   for (uint32_t p : s.pixels) ASSERT_EQ(p, kPoison);
   // Unless asked for everything (the window was exposed).
-  EXPECT_EQ(painter.Paint(Screen(), kBorder, s.canvas(), {1, 1, 8, 6}, {}, true),
+  EXPECT_EQ(painter.Paint(Screen(), Nothing(), s.canvas(), {1, 1, 8, 6}, {}, true),
             (std::vector<RowSpan>{{0, 8}}));
   ExpectPainted(s);
 }
@@ -70,11 +136,14 @@ TEST(MonitorPainter, UnchangedFrameTouchesNothing) {
 TEST(MonitorPainter, OnlyChangedRowsArePainted) {
   Surface s(10, 8);
   MonitorPainter painter;
-  host::Image img = Screen();
-  painter.Paint(img, kBorder, s.canvas(), {1, 1, 8, 6}, {}, false);
-  std::fill(s.pixels.begin(), s.pixels.end(), kPoison);
-  img.At(0, 1)[1] = 128;  // blue becomes (0,128,255)
-  const auto spans = painter.Paint(img, kBorder, s.canvas(), {1, 1, 8, 6}, {}, false);
+  pc::Frame f = Screen();
+  painter.Paint(f, Nothing(), s.canvas(), {1, 1, 8, 6}, {}, false);
+  s.Poison();
+  f.pixels[2] = 5;  // blue becomes (0,128,255)
+  f.dac[5] = {0, 128, 255};
+  pc::FrameChanges changes;
+  changes.lines = {{1, 1}};
+  const auto spans = painter.Paint(f, changes, s.canvas(), {1, 1, 8, 6}, {}, false);
   EXPECT_EQ(spans, (std::vector<RowSpan>{{4, 3}}));
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 10; ++x) {
@@ -90,23 +159,30 @@ TEST(MonitorPainter, AnythingElseChangedPaintsEverything) {
     const char* what;
     int canvas_w, canvas_h;
     PictureRect picture;
-    uint8_t border[3];
+    bool dac_changed;
+    uint8_t border;
     PixelFormat32 format;
   };
   const Case cases[] = {
-      {"border", 10, 8, {1, 1, 8, 6}, {9, 9, 9}, {}},
-      {"picture", 10, 8, {0, 0, 8, 6}, {1, 2, 3}, {}},
-      {"canvas", 12, 8, {1, 1, 8, 6}, {1, 2, 3}, {}},
-      {"format", 10, 8, {1, 1, 8, 6}, {1, 2, 3}, {0, 8, 16, 0xFF000000}},
+      {"DAC", 10, 8, {1, 1, 8, 6}, true, 9, {}},
+      {"border", 10, 8, {1, 1, 8, 6}, false, 1, {}},
+      {"picture", 10, 8, {0, 0, 8, 6}, false, 9, {}},
+      {"canvas", 12, 8, {1, 1, 8, 6}, false, 9, {}},
+      {"format", 10, 8, {1, 1, 8, 6}, false, 9, {0, 8, 16, 0xFF000000}},
   };
   for (const Case& c : cases) {
     Surface first(10, 8);
     MonitorPainter painter;
-    painter.Paint(Screen(), kBorder, first.canvas(), {1, 1, 8, 6}, {}, false);
+    painter.Paint(Screen(), Nothing(), first.canvas(), {1, 1, 8, 6}, {}, false);
     Surface s(c.canvas_w, c.canvas_h);
-    EXPECT_EQ(painter.Paint(Screen(), c.border, s.canvas(), c.picture, c.format, false),
+    pc::Frame f = Screen();
+    f.border = c.border;
+    pc::FrameChanges changes;
+    changes.all = c.dac_changed;
+    EXPECT_EQ(painter.Paint(f, changes, s.canvas(), c.picture, c.format, false),
               (std::vector<RowSpan>{{0, c.canvas_h}}))
         << c.what;
+    EXPECT_NE(s.At(0, 0), kPoison) << c.what;
   }
 }
 
@@ -115,7 +191,7 @@ TEST(MonitorPainter, PixelFormatAndPitch) {
   const Canvas canvas{pixels.data(), 4, 4, 16};  // rows 16 pixels apart
   MonitorPainter painter;
   const PixelFormat32 abgr{0, 8, 16, 0xFF000000};
-  painter.Paint(Screen(), kBorder, canvas, {0, 0, 4, 4}, abgr, false);
+  painter.Paint(Screen(), Nothing(), canvas, {0, 0, 4, 4}, abgr, false);
   EXPECT_EQ(pixels[0], 0xFF0000FFu);           // red in the low byte
   EXPECT_EQ(pixels[3], 0xFF00FF00u);           // green
   EXPECT_EQ(pixels[3 * 16], 0xFFFF0000u);      // blue
@@ -123,28 +199,48 @@ TEST(MonitorPainter, PixelFormatAndPitch) {
   EXPECT_EQ(pixels[4], kPoison);               // beyond the row: untouched
 }
 
-TEST(MonitorPainter, StretchesUnevenly) {
-  // 320x200 to 640x480: every column doubled, rows 2 or 3 times.
-  host::Image img;
-  img.width = 320;
-  img.height = 200;
-  img.rgb.assign(320 * 200 * 3, 0);
-  for (int y = 0; y < 200; ++y) img.At(y % 320, y)[0] = 255;
+TEST(MonitorPainter, WholeFactorThenFilter) {
+  // 320x200 to 640x480: every column doubled; rows twice each, and between
+  // some a row that blends the two.
+  pc::Frame f;
+  f.width = 320;
+  f.height = 200;
+  f.pixels.assign(320 * 200, 0);
+  f.dac[1] = {255, 0, 0};
+  for (int y = 0; y < 200; ++y) f.pixels[size_t(y) * 320 + size_t(y % 320)] = 1;
   std::vector<uint32_t> pixels(640 * 480);
   MonitorPainter painter;
-  painter.Paint(img, kBorder, Canvas{pixels.data(), 640, 480, 640}, {0, 0, 640, 480}, {}, false);
+  painter.Paint(f, Nothing(), Canvas{pixels.data(), 640, 480, 640}, {0, 0, 640, 480}, {}, false);
+  AxisFilter rows;
+  rows.Build(200, 480);
   for (int y = 0; y < 480; ++y) {
-    const int sy = y * 200 / 480;
     for (int x = 0; x < 640; ++x) {
-      ASSERT_EQ(pixels[size_t(y) * 640 + x], x / 2 == sy ? 0xFF0000u : 0u) << x << "," << y;
+      uint32_t red = 0;
+      for (const AxisFilter::Tap* t = rows.begin(y); t != rows.end(y); ++t) {
+        if (x / 2 == t->index) red += uint32_t(255 * t->weight) >> 8;
+      }
+      ASSERT_EQ(pixels[size_t(y) * 640 + x], red << 16) << x << "," << y;
     }
   }
+}
+
+TEST(MonitorPainter, ShrinkingAveragesWhatItCovers) {
+  // 4x4 columns of black and white onto 2x2: every pixel grey.
+  pc::Frame f;
+  f.width = 4;
+  f.height = 4;
+  f.dac[1] = {255, 255, 255};
+  f.pixels = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
+  Surface s(2, 2);
+  MonitorPainter painter;
+  painter.Paint(f, Nothing(), s.canvas(), {0, 0, 2, 2}, {}, false);
+  for (uint32_t p : s.pixels) EXPECT_EQ(p, 0x7F7F7Fu);
 }
 
 TEST(MonitorPainter, PictureOutsideTheCanvasPaintsNothing) {
   Surface s(10, 8);
   MonitorPainter painter;
-  EXPECT_TRUE(painter.Paint(Screen(), kBorder, s.canvas(), {4, 4, 8, 6}, {}, false).empty());
+  EXPECT_TRUE(painter.Paint(Screen(), Nothing(), s.canvas(), {4, 4, 8, 6}, {}, false).empty());
   for (uint32_t p : s.pixels) ASSERT_EQ(p, kPoison);
 }
 

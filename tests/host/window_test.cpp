@@ -72,7 +72,10 @@ TEST(Window, OpensTitledAndSizedForTheDisplay) {
       {"640x480x24", std::nullopt, {0, 0, 592, 448}},  // smaller than 1x: what fits
       {"1024x768x24", std::nullopt, {0, 0, 656, 496}},
       {"1920x1080x24", std::nullopt, {0, 0, 1312, 992}},
-      {"640x480x24", 1, {0, 0, 656, 496}},  // as asked for
+      {"1024x768x24", 1, {0, 0, 656, 496}},  // as asked for
+      // Asked for more than fits: the largest scale that does, or all there is.
+      {"1280x1024x24", 4, {0, 0, 656, 496}},
+      {"640x480x24", 1, {0, 0, 592, 448}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);

@@ -65,7 +65,8 @@ check_desktop_entry() {
   local file=$1 program=$2 out
   out=$(desktop-file-validate "$file" 2>&1) || fail "desktop-file-validate rejects $file: $out"
   if grep -qE '(error|warning):' <<<"$out"; then fail "desktop-file-validate on $file: $out"; fi
-  for line in "Type=Application" "Exec=$program" "Icon=$program" "Terminal=false"; do
+  # --hold: started from a menu, the last screen stays until the user lets it go.
+  for line in "Type=Application" "Exec=$program --hold" "Icon=$program" "Terminal=false"; do
     grep -qx "$line" "$file" || fail "$file lacks the line $line"
   done
 }

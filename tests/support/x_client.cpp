@@ -46,6 +46,7 @@ int Shift(unsigned long mask) {
   X(XSetInputFocus)        \
   X(XSetErrorHandler)      \
   X(XWarpPointer)          \
+  X(XSendEvent)            \
   X(XSync)                 \
   X(XFree)
 
@@ -217,6 +218,19 @@ bool XClient::Click(unsigned long window) {
   x_->FakeButton(d, 1, False, CurrentTime);
   Sync();
   return true;
+}
+
+void XClient::Close(unsigned long window) {
+  Display* d = static_cast<Display*>(display_);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = x_->XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(x_->XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  x_->XSendEvent(d, window, False, NoEventMask, &e);
+  Sync();
 }
 
 void XClient::Sync() {

@@ -56,6 +56,9 @@ class XClient {
   bool TypeKeycode(unsigned keycode);
   // A click of the first button in the window's middle.
   bool Click(unsigned long window);
+  // Asks the window to close, as a window manager's close button does
+  // (WM_DELETE_WINDOW).
+  void Close(unsigned long window);
   // Waits until the server has handled everything sent.
   void Sync();
 

@@ -72,6 +72,10 @@ class RealWindow : public ::testing::Test {
   std::vector<Picture> CaptureFor(unsigned long window, int ms);
   // Waits until `ok` holds, for at most `timeout_ms`.
   static bool WaitFor(const std::function<bool()>& ok, int timeout_ms);
+  // Waits (inside a run) until the program has run `ms` since the start.
+  static void WaitUntil(const Run& run, long long ms) {
+    WaitFor([&] { return run.Elapsed() >= ms; }, int(ms));
+  }
 
   std::optional<testing_support::Xvfb> server_;
   std::unique_ptr<testing_support::XClient> x_;

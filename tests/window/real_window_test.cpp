@@ -22,19 +22,28 @@ std::vector<std::string> Args(const std::string& binary, std::vector<std::string
   return options;
 }
 
-// Waits (inside a run) until the program has run `ms` since the start.
-void WaitUntil(const RealWindow::Run& run, long long ms) {
-  RealWindow::WaitFor([&] { return run.Elapsed() >= ms; }, int(ms));
-}
+// Both ways of drawing: on the CPU, and through SDL's GPU renderer (under
+// Xvfb an OpenGL renderer in software, but the same calls as on a GPU).
+class EachRenderer : public RealWindow, public ::testing::WithParamInterface<std::string> {
+ protected:
+  std::string Renderer() const { return "--renderer=" + GetParam(); }
+  // A run that could not have the GPU path says so; it then tests nothing new.
+  bool NoGpu(const ProcessResult& r) const {
+    return GetParam() == "gpu" && r.err.find("no GPU renderer") != std::string::npos;
+  }
+};
 
-TEST_F(RealWindow, CalendarAsHeadlessAndEndsOnATypedKey) {
+INSTANTIATE_TEST_SUITE_P(Renderers, EachRenderer, ::testing::Values("cpu", "gpu"),
+                         [](const auto& info) { return info.param; });
+
+TEST_P(EachRenderer, CalendarAsHeadlessAndEndsOnATypedKey) {
   const std::vector<Picture> frames = HeadlessFrames(kTika, kCalendar1996, 3000, 9000, 50, 10000);
   ASSERT_EQ(frames.size(), 121u);
   bool seen = false;
   int shown = -1;
   std::string why;
   const ProcessResult r = RunWindowed(
-      Args(kTika, {"--scale=1"}, kCalendar1996),
+      Args(kTika, {"--scale=1", Renderer()}, kCalendar1996),
       [&](Run& run) {
         WaitUntil(run, 4000);
         shown = WaitUntilShown(run.window, frames, Scaling::kExact, 4000, why);
@@ -43,13 +52,14 @@ TEST_F(RealWindow, CalendarAsHeadlessAndEndsOnATypedKey) {
       },
       seen);
   ASSERT_TRUE(seen) << r.err;
+  if (NoGpu(r)) GTEST_SKIP() << r.err;
   EXPECT_GE(shown, 0) << why;
   ASSERT_FALSE(r.hung) << "the typed key did not end the calendar";
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find(kBoxTitle), std::string::npos) << r.out;
 }
 
-TEST_F(RealWindow, TextScreenAsHeadless) {
+TEST_P(EachRenderer, TextScreenAsHeadless) {
   // The greeting stands still for its first half second.
   const std::vector<Picture> frames = HeadlessFrames(kTika, kCalendar1996, 0, 500, 25, 3000);
   ASSERT_EQ(frames.size(), 21u);
@@ -57,13 +67,14 @@ TEST_F(RealWindow, TextScreenAsHeadless) {
   bool seen = false;
   std::vector<Picture> shots;
   const ProcessResult r = RunWindowed(
-      Args(kTika, {"--scale=2"}, kCalendar1996),
+      Args(kTika, {"--scale=2", Renderer()}, kCalendar1996),
       [&](Run& run) {
         shots = CaptureFor(run.window, 500);
         kill(run.pid, SIGTERM);
       },
       seen);
   ASSERT_TRUE(seen) << r.err;
+  if (NoGpu(r)) GTEST_SKIP() << r.err;
   ASSERT_FALSE(shots.empty());
   std::string why;
   int shown = -1;
@@ -73,16 +84,17 @@ TEST_F(RealWindow, TextScreenAsHeadless) {
   EXPECT_GE(shown, 0) << why;
 }
 
-TEST_F(RealWindow, MarqueeAsHeadlessAndEndsOnATypedKey) {
-  // Every frame of two seconds of the marquee (70 Hz: one in every 14.3 ms).
-  const std::vector<Picture> frames = HeadlessFrames(kUmzug, {}, 2000, 4000, 7, 5000);
-  ASSERT_EQ(frames.size(), 286u);
+TEST_P(EachRenderer, MarqueeAsHeadlessAndEndsOnATypedKey) {
+  // Every frame of the marquee's first four seconds (70 Hz: one in every
+  // 14.3 ms). Frames go by the retrace: a slow run is behind the wall clock.
+  const std::vector<Picture> frames = HeadlessFrames(kUmzug, {}, 0, 4200, 7, 5000);
+  ASSERT_EQ(frames.size(), 601u);
   ASSERT_EQ(frames[0].width, 320);
   bool seen = false;
   int shown = -1;
   std::string why;
   const ProcessResult r = RunWindowed(
-      {kUmzug, "--scale=2"},
+      {kUmzug, "--scale=2", Renderer()},
       [&](Run& run) {
         WaitUntil(run, 2300);
         shown = WaitUntilShown(run.window, frames, Scaling::kFiltered, 1500, why);
@@ -91,6 +103,7 @@ TEST_F(RealWindow, MarqueeAsHeadlessAndEndsOnATypedKey) {
       },
       seen);
   ASSERT_TRUE(seen) << r.err;
+  if (NoGpu(r)) GTEST_SKIP() << r.err;
   EXPECT_GE(shown, 0) << why;
   ASSERT_FALSE(r.hung) << "the typed key did not end the marquee";
   EXPECT_EQ(r.exit_code, 0) << r.err;

@@ -1,0 +1,105 @@
+// The window host's events: the window's own (close, expose, resize), the
+// host's keys (Alt+Enter, PrintScreen) and the program's keys, and the wait
+// for the next event or the next thing due.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/host/sdl_keys.h"
+#include "platform/host/sdl_library.h"
+#include "platform/host/window.h"
+
+namespace host {
+namespace {
+
+// Longest sleep without a look at events and signals.
+constexpr pc::Nanos kMaxSleep = 50 * pc::kNanosPerMilli;
+
+}  // namespace
+
+void WindowHost::HandleKey(pc::Machine& m, const SDL_Event& e) {
+  const SDL_Keysym& k = e.key.keysym;
+  if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
+    if (!e.key.repeat) ToggleFullscreen();
+    return;
+  }
+  if (k.sym == SDLK_PRINTSCREEN || k.sym == SDLK_SYSREQ) {
+    if (!e.key.repeat) SnapshotShown(m);
+    return;
+  }
+  if (holding_) {
+    released_ = true;
+    return;
+  }
+  if (const auto key = TakeSdlKey(e.key, *sdl_)) Deliver(m, *key);
+}
+
+void WindowHost::HandleEvent(pc::Machine& m, const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      // Closed while held: the program's exit code stands.
+      if (holding_) {
+        released_ = true;
+        break;
+      }
+      pc::Exit(pc::kExitBreak);
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          if (holding_) {
+            released_ = true;
+            break;
+          }
+          pc::Exit(pc::kExitBreak);
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          force_present_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      force_present_ = true;
+      break;
+    case SDL_KEYDOWN:
+      HandleKey(m, e);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (holding_) released_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::PumpEvents(pc::Machine& m) {
+  SDL_Event e;
+  while (sdl_->PollEvent(&e)) HandleEvent(m, e);
+}
+
+void WindowHost::WaitForEvents(pc::Machine& m, pc::Nanos wake) {
+  const pc::Nanos now = m.clock.Now();
+  if (wake <= now) return;
+  const pc::Nanos remaining = std::min(wake - now, kMaxSleep);
+  if (remaining >= 2 * pc::kNanosPerMilli) {
+    // Whole milliseconds, one short, so the rest is slept precisely below.
+    const int ms = int(remaining / pc::kNanosPerMilli) - 1;
+    SDL_Event e;
+    if (sdl_->WaitEventTimeout(&e, ms) == 1) {
+      HandleEvent(m, e);
+    } else {
+      // That much time has passed on a real clock; a virtual one is moved on.
+      m.clock.SleepUntil(now + pc::Nanos(ms) * pc::kNanosPerMilli);
+    }
+  } else {
+    m.clock.SleepUntil(now + remaining);
+  }
+}
+
+}  // namespace host
