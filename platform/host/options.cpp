@@ -168,7 +168,7 @@ constexpr OptionEntry kOptions[] = {
      "end with exit code 124, and a line on standard error, when the program still runs at MS "
      "milliseconds, from 1 to 999999999999 (default: 600000 headless; in a window only when "
      "given)",
-     "1 to 999999999999", "600000 headless", ApplyMaxTime},
+     "1 to 999999999999", "600000", ApplyMaxTime},
     {"scale", "N", false,
      "window size: N times 656x496 points, the 640x480 picture with its border, N from 1 to 16 "
      "(default: 2 when that fits the desktop, else 1, else as large as fits); a HiDPI display "
