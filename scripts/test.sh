@@ -13,8 +13,11 @@ ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
 tests/web/run.sh build-test
 
 scripts/setup.sh --for=test build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTU_SANITIZE=ON -DTU_BENCH=OFF
+# The real-window tests (label "window") compare what the X server shows with
+# the program's frames on the real clock; the sanitizers slow the programs
+# below the frame rate, so those run in the build above only.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 600
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 600 -LE '^window$'
 
 # A short run of each fuzzer (clang, libFuzzer, ASan and UBSan).
 fuzz/run.sh 10

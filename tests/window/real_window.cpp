@@ -67,7 +67,7 @@ ProcessResult RealWindow::RunWindowed(const std::vector<std::string>& args,
   spec.args.insert(spec.args.end(), args.begin(), args.end());
   env.push_back("DISPLAY=" + server_->display());
   // Under LeakSanitizer: what system libraries keep to the end is not ours.
-  env.push_back("LSAN_OPTIONS=suppressions=" TU_SOURCE_DIR "/tests/lsan.supp");
+  env.push_back("LSAN_OPTIONS=suppressions=" TU_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0");
   spec.env = env;
   spec.hang_guard_ms = 40'000;
   Run run;

@@ -23,9 +23,11 @@ void Note(Result& r, int x, int y, Rgb got, const std::string& wanted) {
   }
 }
 
-// Stops counting beyond `give_up` wrong pixels.
+// Stops counting beyond `give_up` wrong pixels. With `step` > 1 only every
+// step-th pixel of every step-th row is looked at, and not the mean colour: a
+// quick test that rules most wrong frames out.
 Result Compare(const Picture& window, const Picture& frame, Rgb border, Scaling scaling,
-               long give_up) {
+               long give_up, int step = 1) {
   Result r;
   if (window.width <= 0 || frame.width <= 0) {
     r.bad = 1;
@@ -34,8 +36,8 @@ Result Compare(const Picture& window, const Picture& frame, Rgb border, Scaling 
   }
   const host::PictureRect p = host::PictureArea(window.width, window.height);
   double got_sum[3] = {0, 0, 0}, want_sum[3] = {0, 0, 0};
-  for (int y = 0; y < window.height && r.bad <= give_up; ++y) {
-    for (int x = 0; x < window.width; ++x) {
+  for (int y = 0; y < window.height && r.bad <= give_up; y += step) {
+    for (int x = 0; x < window.width; x += step) {
       const Rgb got = window.At(x, y);
       const int px = x - p.x, py = y - p.y;
       if (px < 0 || py < 0 || px >= p.w || py >= p.h) {
@@ -85,7 +87,7 @@ Result Compare(const Picture& window, const Picture& frame, Rgb border, Scaling 
       }
     }
   }
-  if (scaling == Scaling::kFiltered && r.bad == 0) {
+  if (scaling == Scaling::kFiltered && r.bad == 0 && step == 1) {
     const double area = double(p.w) * p.h;
     for (int i = 0; i < 3; ++i) {
       // Filtering moves colour between neighbours, never in or out.
@@ -110,18 +112,24 @@ std::string Mismatch(const Picture& window, const Picture& frame, Rgb border, Sc
 
 int FindShown(const Picture& window, const std::vector<Picture>& frames, Rgb border,
               Scaling scaling, std::string* why) {
-  long best = -1;
-  std::string best_why = "no frames";
+  // Every 8th pixel first: hundreds of candidate frames stay quick also in a
+  // sanitizer build. Only frames without a wrong sample are compared whole.
+  constexpr int kSampleStep = 8;
+  long best_sampled = -1;
+  size_t closest = 0;
   for (size_t i = 0; i < frames.size(); ++i) {
-    const Result r = Compare(window, frames[i], border, scaling, 1000);
-    if (r.bad == 0) return int(i);
-    if (best < 0 || r.bad < best) {
-      best = r.bad;
-      best_why = "closest frame " + std::to_string(i) + ": " + std::to_string(r.bad) +
-                 " pixels differ, first " + r.first;
+    const long sampled = Compare(window, frames[i], border, scaling, 1000, kSampleStep).bad;
+    if (sampled == 0 && Compare(window, frames[i], border, scaling, 0).bad == 0) return int(i);
+    if (best_sampled < 0 || sampled < best_sampled) {
+      best_sampled = sampled;
+      closest = i;
     }
   }
-  if (why) *why = best_why;
+  if (why) {
+    *why = frames.empty() ? "no frames"
+                          : "closest frame " + std::to_string(closest) + ": " +
+                                Mismatch(window, frames[closest], border, scaling);
+  }
   return -1;
 }
 
