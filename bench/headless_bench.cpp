@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole runs of tika and umzug on the virtual clock, in-process: how long a
 // headless run of N virtual minutes takes, the cost of one main-loop pass and
 // of one marquee frame, and whether the run time grows linearly.

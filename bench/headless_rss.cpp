@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Peak memory of a headless run without the window host's libraries: the
 // same machine, headless host and program as `tika --headless`, in a process
 // that links no SDL. Set against the real binary's figure it shows what the

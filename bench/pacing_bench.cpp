@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pacing on the real clock: tika and umzug run in-process on pc::RealClock
 // with a small host of our own that sleeps like the window does and writes
 // down the real time of every emulated retrace the program waits for, every

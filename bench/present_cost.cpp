@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What one presented frame costs in a window of the default size, call by
 // call: through an SDL renderer (clear to the border colour, upload the
 // picture as a streaming texture, copy it scaled into the 4:3 area, present),

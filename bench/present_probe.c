@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* Preloaded into a windowed tika or umzug by bench_window: writes the
  * monotonic time of every presented frame (SDL_RenderPresent, or
  * SDL_UpdateWindowSurface(Rects) for a host that draws into the window

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds Release in build-bench and runs every benchmark, printing Markdown
 # for the README: the machine, headless run times, pacing on the real clock,
 # the real binaries in a window under Xvfb (CPU, memory, first frame), the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Figures of the browser pages, as Markdown for the README: payload per
 program, navigation to the first program frame, and the CPU that all of
 headless chromium's processes take beyond a blank page while the calendar

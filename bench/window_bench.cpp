@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real binaries as a user runs them: in a window on an X server of our
 // own (Xvfb) and headless. Measures CPU time per wall second in tika's
 // steady main loop and in umzug's marquee, peak memory (max RSS) windowed and

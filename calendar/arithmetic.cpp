@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Calendar arithmetic: year selection, month lengths, the weekday of 1 January
 // and the two text helpers of the panels and the header.
 #include "calendar/arithmetic.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Calendar arithmetic: the year to show, month lengths, the weekday of 1
 // January, the German names and the two text helpers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The walking figure: its two frames are plotted as stored and mirrored,
 // captured as four pictures, and every step of the walk puts one of them.
 #include "calendar/figure.h"

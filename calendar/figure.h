@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The walking figure, its pixel tables and the corner decoration.
 #pragma once
 

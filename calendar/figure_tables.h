@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two frames of the walking figure as pixel tables: entries {x, y, colour}
 // in the figure's own frame, stored column by column (x ascending, y ascending
 // within x), one column per line. The stored frames face towards larger x; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calendar program's sequence: greeting, year check, graphics start-up,
 // the calendar drawn while black, the main loop, the info box.
 #include "calendar/flow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calendar program's entry and its one sequence from greeting to exit.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The header panel (selected year above today's date written out) and the
 // clock panel in the top right corner, redrawn when the minute changes.
 #include "calendar/header.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The header panel with year and date line, and the clock panel.
 #pragma once
 

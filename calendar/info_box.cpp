@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The closing info box: nine framed rows written in text mode while the
 // screen is black, then faded in.
 #include "calendar/info_box.h"

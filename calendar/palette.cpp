@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Palette control: the DAC read and written through its ports, brightness
 // steps paced by the vertical retrace, the calendar's colours set through the
 // video BIOS.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Palette control through the VGA DAC ports and the video BIOS.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The twelve month panels: a sunken light panel per month with its name, the
 // weekday header and up to six week rows cut from one month text.
 #include "calendar/panels.h"

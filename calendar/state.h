@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calendar program's global state as one record, and the platform objects
 // that its operations draw and wait through.
 #pragma once

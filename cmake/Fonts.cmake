@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The code page 437 fonts come from Debian's console-data and are converted
 # into C++ tables at build time; no font file is read at run time.
 set(TU_CONSOLEFONTS_DIR /usr/share/consolefonts CACHE PATH "Folder of console-data's PSF fonts")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What `cmake --install` puts beside the two programs (their own install rules
 # stand with their targets): manual pages, desktop entries, icons drawn at
 # build time, the copyright file and the changelog. Then the Debian package

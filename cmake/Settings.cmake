@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Build-time text settings. Each program's folder declares and checks its own;
 # this helper fails the build with a clear message when a value is too long.
 function(tu_check_length var max what)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Cross build for the browser with Debian's emscripten package (no emsdk):
 #   cmake -S . -B build-web --toolchain cmake/toolchain-web.cmake
 # or `cmake --preset web`. Writes build-web/web/{tika,umzug}.{html,js,wasm}.

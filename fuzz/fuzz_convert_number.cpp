@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzes the calendar's argument conversion and year selection against a
 // reference written here from the rules, independently of calendar/:
 //

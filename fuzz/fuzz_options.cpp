@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzes the host's command-line parser. The input is split at NUL bytes into
 // arguments. For every input:
 //   - ParseOptions never crashes and gives either options or an error of one

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the libFuzzer targets with clang in build-fuzz and runs each of them
 # for a while (default 15 s; first argument: seconds). Exit code 0 when no
 # fuzzer found a broken invariant, a crash or a sanitizer report. Installs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "notice/umzug.h"
 #include "platform/host/host_main.h"
 

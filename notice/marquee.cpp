@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The marquee: large striped letters from the 8x8 ROM font scroll from right
 // to left through a band across the mode-13h screen.
 #include "notice/umzug.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The marquee's message: three source lines run together.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The notice screen: the boxed address on the text screen, and discarding of
 // waiting keys.
 #include <algorithm>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The announced address (NewAddress): five build-time texts. Each value has a
 # fixed place in the notice box and must fit it without touching the frame or
 # the labels "Tel." and "oder":

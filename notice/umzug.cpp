@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's one sequence: marquee until a key, then the notice, then exit.
 #include "notice/umzug.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The address-change notice program: a message scrolls through a band of the
 // 320x200 screen until a key is waiting; then a boxed notice with the new
 // address is written on the start-up text screen.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the browser pages with Debian's emscripten (installed when missing;
 # nothing else is fetched) and copies them into OUTDIR (default web):
 # tika.html, umzug.html and their .js and .wasm, plain static files.

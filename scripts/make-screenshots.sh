@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes the README's pictures with the headless mode of the build itself:
 # a screenshot of every screen, and animations of the marquee and of the
 # walking figure (frames assembled with ImageMagick's convert). Installs

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Tests beyond the GoogleTest executables.
 
 # The real program binaries on the command line, as a user runs them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build-time converter: reads the console-data PSF fonts and writes the C++
 // tables of the 8x8 and 8x16 code page 437 fonts.
 //

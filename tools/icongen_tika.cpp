@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build-time icon maker for tika: the first frame of the walking figure,
 // plotted from its own pixel table onto the calendar's background colour and
 // enlarged by a whole factor, as square PNG files.

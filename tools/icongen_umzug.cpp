@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build-time icon maker for umzug: the first letters of the marquee's message
 // as the marquee draws them, in square PNG files.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 box-drawing characters, as the programs' framed text boxes use them.
 #pragma once
 

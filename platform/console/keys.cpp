@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys through the keyboard BIOS, and the Ctrl-Break stop.
 #include "platform/console/text_console.h"
 #include "platform/pc/interrupts.h"

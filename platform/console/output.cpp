@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // WriteText and WriteLine: characters at the BIOS cursor, either straight into
 // text memory (DirectVideo) or one by one through the video BIOS.
 #include "platform/console/text_console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up of the text console, text modes and the current attribute.
 #include "platform/console/text_console.h"
 #include "platform/pc/interrupts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text console: text screen through the video BIOS and text memory,
 // keyboard through the keyboard BIOS, waits, and Ctrl-Break handling.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // WaitMilliseconds. The console's calibrated busy loop is modelled by the
 // machine's clock: n milliseconds of emulated time pass.
 #include "platform/console/text_console.h"

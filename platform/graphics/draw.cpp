@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pixels, lines, rectangles and bars on the VGA's 640x480 planar screen,
 // clipped to the viewport (the whole screen).
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The five display drivers linked into the calendar, and the check that
 // RegisterDriver applies to a driver image.
 #include "platform/graphics/drivers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The kit's display driver images. A driver linked into a program is a small
 // byte image that RegisterDriver checks before it accepts the driver:
 //

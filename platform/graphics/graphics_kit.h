@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics kit: display drivers held in memory, mode 12h on a VGA, and the
 // drawing operations the calendar uses. Operations keep the kit's own names.
 #pragma once

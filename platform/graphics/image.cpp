@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Image blocks in PC memory: ImageSize, GetImage and PutImage.
 //
 // Block layout: a 16-bit width - 1, a 16-bit height - 1 (both little-endian),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // OutTextXY: text in the video ROM's 8x8 font, only the set pixels drawn.
 #include "platform/graphics/graphics_kit.h"
 

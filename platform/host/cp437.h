@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 as Unicode: what each byte looks like on the screen, the
 // control codes included (they have glyphs in the video font).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen dump written at exit (--dump-screen).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text screen left in the terminal at exit: the rows above the cursor and
 // the cursor row up to the cursor, so that the shell's prompt follows them as
 // the DOS prompt would.

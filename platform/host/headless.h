@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless host: runs on the virtual clock, delivers scripted keys and
 // takes screenshots at their times, and stops runs that exceed a time limit.
 #pragma once

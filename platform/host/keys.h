@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key names of the command line (--key=MS:NAME) as the BIOS codes (scan code
 // << 8 | character) that the keyboard buffer stores.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's command line: options starting with "--" for the host, the rest
 // for the program's DOS command line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Paints the output stage's frames into 32-bit pixels on the CPU: the frame
 // stretched to the 4:3 picture, the border around it in the overscan colour,
 // and only the rows that show changed frame rows. Scaling is sharp: by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC keyboard by physical key, with no window system behind it: scan codes
 // (set 1), the words the BIOS stores for each key on a US layout, the
 // translation of a key press (physical key, modifiers, the character the host's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The output stage's frame as RGB pixels, for PNG files and the window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two ways of running a program: headless on the virtual clock, or in a
 // window on the real clock. Both end with the screen dump and the echo.
 #pragma once

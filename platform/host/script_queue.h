@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a host does at set times of the machine's clock: scripted keys and
 // screenshots, in the headless run and in the window alike.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's keys: SDL's key events as the BIOS stores them, by physical
 // key (SDL scancode) with the character the layout made of the press.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL2, loaded only when a window is opened: a headless run never maps it,
 // nor the display and sound libraries that it depends on.
 #pragma once

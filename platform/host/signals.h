@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Signals from the terminal: SIGINT (Ctrl-C) becomes Ctrl-Break for the
 // program; SIGTERM and SIGHUP end the process at once with 128 + signal.
 // While it watches, the terminal on standard input does not echo control

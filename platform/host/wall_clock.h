@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's local wall clock, and the DOS date and time kept in step with it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host: shows the machine in an SDL2 window, as a 4:3 monitor
 // would, feeds the keyboard and lets time pass on the machine's clock (the
 // real one in a run). Its parts: window_setup.cpp (SDL, the window, its size),

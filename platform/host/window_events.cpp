@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host's events: the window's own (close, expose, resize), the
 // host's keys (Alt+Enter, PrintScreen) and the program's keys, and the wait
 // for the next event or the next thing due.

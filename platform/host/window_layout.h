@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the picture goes in the window, and how large the window is: every
 // mode fills the same 4:3 picture with a border round it, as on a monitor.
 #pragma once

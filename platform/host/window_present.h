@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Puts the output stage's frames into the window, in one of two ways: on the
 // GPU (a streaming texture at the mode's own size, the changed rows uploaded,
 // one scaled copy per present) or on the CPU (the window's own surface, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host's set-up: SDL loaded and started on a display that is
 // there, the window made at its size, and the way frames reach the display.
 #include <SDL2/SDL.h>

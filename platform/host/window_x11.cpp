@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/host/window_x11.h"
 
 #include <SDL2/SDL_syswm.h>

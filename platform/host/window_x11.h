@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the window needs of X11 itself, beyond SDL: whether a window manager
 // runs, whether the server can render on a GPU for us, and a clear end when
 // the connection to the server is lost. Nothing of this on other systems.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Emulated time. Everything time-dependent in the machine (retrace phase, waits,
 // DOS time, scripted keys) derives from one clock, counted in nanoseconds since the
 // machine was switched on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The colours the VGA BIOS loads with a mode set.
 #include "platform/pc/default_palettes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA BIOS's default palette registers and DAC tables, as a mode set
 // loads them.
 #pragma once

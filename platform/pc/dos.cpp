@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/pc/dos.h"
 
 #include "platform/pc/interrupts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS services the programs use: date, time, the command line and exit.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 bitmap fonts, converted from Debian's console-data at build time.
 #pragma once
 

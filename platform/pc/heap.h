@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's heap in conventional memory. An allocation that does not fit
 // ends the program with exit code 203, as the DOS runtime does.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS and DOS interrupt services of the virtual PC, as the programs and
 // the platform layers call them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard controller side: keys arriving from the host into the BIOS
 // buffer (in the BIOS data area), and Ctrl-Break.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keyboard BIOS, interrupt 16h.
 #include "platform/pc/interrupts.h"
 

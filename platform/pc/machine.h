@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual PC: memory, VGA, keyboard, heap, DOS state and the clock, and the
 // one place where emulated time passes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 1 MiB real-mode address space of the virtual PC.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The adapter's output stage: what a VGA's attribute controller and DAC do at
 // the end of the pipeline. It turns the mode, video memory, the character
 // generator, the palette registers, the DAC, the cursor and the blink phase

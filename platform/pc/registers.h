@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // CPU registers as the BIOS and DOS calls see them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text page the adapter shows, as hosts read it for the screen dump and
 // the terminal echo: characters and attributes, and the cursor.
 #pragma once

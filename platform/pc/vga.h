@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA adapter: video mode, video memory and the character generator, DAC,
 // attribute controller palette, input status 1 with its retrace bit, and the
 // marks of what changed on the screen.

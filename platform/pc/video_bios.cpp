@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video BIOS, interrupt 10h: the dispatch to its services, the mode query
 // (0Fh) and the font information (1130h).
 #include "platform/pc/interrupts.h"

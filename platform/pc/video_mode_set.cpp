@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video BIOS mode set (INT 10h AH=00h) and the 8x8 font load (AX=1112h).
 #include "platform/pc/default_palettes.h"
 #include "platform/pc/fonts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video modes of the machine: one table that the video BIOS, the text
 // console, the host's options and its help all read.
 #pragma once

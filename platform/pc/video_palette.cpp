@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video BIOS palette services (INT 10h AH=10h): palette registers, overscan
 // and DAC entries.
 #include "platform/pc/video_services.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The services of the video BIOS (interrupt 10h), one file each: mode set,
 // text output, palette. Int10 in video_bios.cpp dispatches to them.
 #pragma once

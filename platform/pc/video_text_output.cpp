@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video BIOS text output: cursor (AH=02h/03h), scrolling (06h), characters
 // (09h, 0Ah) and teletype (0Eh), on text screens and on graphics screens.
 #include <algorithm>

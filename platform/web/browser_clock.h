@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's real clock in a page: the browser's monotonic clock
 // (performance.now), and sleeps that give control back to the browser.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the canvas, as the host sees it: the canvas's picture, the
 // browser's input and timers, and the texts shown when the program ends. The
 // page's own state lives in its script (Module.page); this is a thin handle.

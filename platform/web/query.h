@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's address query as host options: `date`, `time` and
 // `startup-mode` with the command line's syntax and checks, and each `arg`
 // one argument of the program (tika.html?date=1995-03-05&arg=1996).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser host: shows the machine's frames on the page's canvas and
 // delivers the page's keys. Every wait of the program gives control back to
 // the browser until the next thing is due: the end of the wait, the retrace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The programs' entry in a page. The page's script hands over its address
 // query as argv pairs (name, value); the rest is the command line's run:
 // the same checks, the same errors, the same machine.

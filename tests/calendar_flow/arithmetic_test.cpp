@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Calendar arithmetic: number conversion, year selection, month lengths, the
 // weekday of 1 January and the two text helpers.
 #include "calendar/arithmetic.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The closing info box as its layout table describes it, column by column.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole runs of the calendar program on the virtual PC: the start-up exits,
 // the palette states from greeting to info box, the year shown, the exit.
 #include "calendar/flow.h"

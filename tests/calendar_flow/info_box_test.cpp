@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The closing info box: its rows, and LeaveWithInfoBox from an open calendar
 // screen.
 #include "calendar/info_box.h"

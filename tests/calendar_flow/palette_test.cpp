@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Palette control on the virtual PC: DAC reads and writes through the ports,
 // brightness steps paced by the retrace, the calendar's colours.
 #include "calendar/palette.h"

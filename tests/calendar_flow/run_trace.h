@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a whole run of the calendar shows at each of its waits: the video
 // mode, the first 64 DAC entries, the border and a fingerprint of the screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A calendar context on a virtual PC, for calling the program's operations
 // one at a time, and the VGA's default colours worked out from their rule.
 #pragma once

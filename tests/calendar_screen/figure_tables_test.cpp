@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two pixel tables against the frames as drawn on paper, and the
 // properties they must keep: counts, colours, order, no duplicates.
 #include "calendar/figure_tables.h"

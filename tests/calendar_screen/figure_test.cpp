@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The walking figure: the four pictures, the corner decoration and the walk.
 #include "calendar/figure.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The twelve month panels, checked on the screens of whole runs and, for the
 // weekday carried from year to year, on the operations alone.
 #include "calendar/panels.h"

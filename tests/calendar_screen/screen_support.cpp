@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/calendar_screen/screen_support.h"
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers for the calendar screen tests: the figure grids transcribed as text,
 // expected pictures built from them, text checks against the 8x8 font, and
 // whole runs of the calendar with a hook at every pass of its main loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The texts that the panels, the header and the clock draw.
 #include <gtest/gtest.h>
 

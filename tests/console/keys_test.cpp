@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // KeyWaiting, ReadKeyCode and the Ctrl-Break stop.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // WriteText and WriteLine: wrapping, scrolling, control characters, and the
 // two ways to the screen (text memory or the video BIOS).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Console start-up, text modes and attributes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Odd arguments and unusable paths, on the real binaries run headless:
 // bytes above 7Fh, an empty argument, a 10,000-character argument, and
 // screenshot or dump paths that cannot be written (reported before anything

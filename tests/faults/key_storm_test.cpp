@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key storms, in-process on the virtual PC: more keys than the 15-key
 // buffer holds, pressed during the greeting, during the fades, in the main
 // loop and during the marquee. tika only tests for a key and leaves the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every host option with a malformed, empty, out-of-range or repeated value,
 // a missing value, a value on a flag, and unknown options: the parser gives
 // one line naming the option, and the real binaries print that line and the

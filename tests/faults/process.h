@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running the real binaries from a test: arguments, extra environment,
 // signals at set times, stdout/stderr captured through pipes or a
 // pseudo-terminal, and a generous time limit that only guards against hangs.

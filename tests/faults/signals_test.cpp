@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Signals from outside, on the real binaries run headless (with a time limit
 // far away, so that they are still running when the signal comes):
 //   - SIGINT is Ctrl-Break: exit code 255 and "^C" at the start of the text

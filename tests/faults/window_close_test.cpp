@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Closing the window ends the program at once with exit code 255, and SIGTERM
 // ends a windowed program at once too. Needs Xvfb (skipped without it); the
 // window is closed as a window manager closes it, with a WM_DELETE_WINDOW

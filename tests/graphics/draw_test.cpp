@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PutPixel, Line, Rectangle and Bar on the 640x480 screen.
 #include <gtest/gtest.h>
 

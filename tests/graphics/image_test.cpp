@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ImageSize, GetImage and PutImage with blocks in PC memory.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Driver registration, InitGraph, GraphResult and CloseGraph.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A virtual PC with the graphics kit opened on its VGA, as the calendar does
 // it: all five drivers registered, then InitGraph with detection.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // OutTextXY: glyphs of the video ROM's 8x8 font, only set pixels drawn.
 #include <gtest/gtest.h>
 

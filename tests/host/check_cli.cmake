@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs a program binary (BIN, named NAME, version VERSION) the way a user
 # does and checks the host's command line: help, version, a bad option, no
 # display, and a short headless run. Usage:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys of German and French layouts in a real window: an X server of the
 // test's own (Xvfb) set to the layout with setxkbmap, key presses by X key
 // code through the XTest extension, and a program that logs every word it

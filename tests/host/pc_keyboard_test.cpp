@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL-free keyboard: the BIOS's words by physical key, text to code page
 // 437, the translation of key presses and the browser's key names.
 #include "platform/host/pc_keyboard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen dump and the terminal echo at exit.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's keys: SDL's key events by physical key, with the text a layout
 // made of them, as the BIOS stores them.
 #include "platform/host/sdl_keys.h"

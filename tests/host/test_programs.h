@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small programs for the host's tests, and helpers to run the host on them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOS date and time on the host's wall clock: re-basing them, and a window
 // run that keeps them on a wall clock which jumps while the pacing stays put.
 #include "platform/host/wall_clock.h"

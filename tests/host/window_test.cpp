@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Real windows on an X server of our own (Xvfb): a run on the real clock whose
 // screenshot shows its screen, the window's size on displays large and small,
 // and the title that the program binaries give their windows.

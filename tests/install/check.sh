@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks of what `cmake --install` and `cpack -G DEB` deliver, run by ctest:
 #
 #   check.sh man     SOURCE_DIR TIKA UMZUG
 #   check.sh desktop SOURCE_DIR
 #   check.sh tree    SOURCE_DIR BUILD_DIR CMAKE
 #   check.sh deb     SOURCE_DIR BUILD_DIR CPACK VERSION
+#   check.sh licence SOURCE_DIR
 #
 # Exit status 0 when everything holds, 1 on the first failure (with a line on
 # stderr), 77 when a tool that the check needs is missing (ctest: skipped).
@@ -379,6 +381,18 @@ check_deb() {
   return 0
 }
 
+# Every source, build and script file names its licence with an SPDX line in
+# its first three lines (after a #! line or a doctype, where there is one).
+check_licence() {
+  local src=$1 file missing=()
+  while IFS= read -r -d '' file; do
+    head -n 3 "$file" | grep -q 'SPDX-License-Identifier: GPL-2.0-or-later' || missing+=("${file#"$src"/}")
+  done < <(find "$src" \( -path "$src/build*" -o -path "$src/.git" -o -path "$src/fuzz/corpus" \) -prune -o \
+    -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' -o -name '*.in' -o -name '*.cmake' \
+    -o -name CMakeLists.txt -o -name '*.sh' -o -name '*.py' -o -path "$src/.ci/run" \) -print0)
+  ((${#missing[@]} == 0)) || fail "without an SPDX licence line: ${missing[*]}"
+}
+
 mode=${1:-}
 shift || true
 case $mode in
@@ -386,6 +400,7 @@ case $mode in
   desktop) check_desktop "$@" ;;
   tree) check_install "$@" ;;
   deb) check_deb "$@" ;;
+  licence) check_licence "$@" ;;
   *) fail "unknown check '$mode'" ;;
 esac
 echo "OK: $mode"

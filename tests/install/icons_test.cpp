@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The icons drawn at build time: tika's is the walking figure's first frame
 // from its pixel table, umzug's the first letters of the message in the
 // marquee's stripes. Read back from the build tree and checked pixel by pixel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the marquee's band should look like, worked out from the font table and
 // the row table of one drawn glyph column; shared by the notice tests.
 #pragma once

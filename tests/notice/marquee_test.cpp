@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The marquee on its own: mode switch, font, the band frame by frame, the pace
 // and when it stops.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The marquee's message: the three source lines and the flat MessageText.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The notice box: its seven lines, how it is written, and discarding keys.
 #include <gtest/gtest.h>
 

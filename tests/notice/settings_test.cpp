@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The build-time address settings: values that do not fit their place in the
 // notice box stop the configuration with a message naming the setting.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program, run in-process on the virtual PC.
 #include "notice/umzug.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // BIOS services of the virtual PC: fonts, cursor, scrolling, keyboard, DOS, heap.
 #include "platform/pc/interrupts.h"
 #include "platform/pc/power_on.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA model: DAC ports, retrace timing, default palettes after mode sets.
 #include <gtest/gtest.h>
 

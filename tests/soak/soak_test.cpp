@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A day of the calendar's main loop on the virtual clock: about 288000 passes
 // from 09:04 on Sunday 5 March 1995 to 09:05 the next day. At a sample of
 // passes and of times the screen is checked against what it must show:

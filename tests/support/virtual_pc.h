@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A whole virtual PC on the virtual clock with a headless host, for running
 // programs in-process and inspecting memory, DAC and exit code.
 #pragma once

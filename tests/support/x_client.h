@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A test's own connection to an X server: finds a program's window, reads
 // its pixels back from the server (XGetImage) and types keys and clicks into
 // it through the XTest extension, as a user would. libX11 and libXtst are

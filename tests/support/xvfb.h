@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An X server of the tests' own (Xvfb) and what they ask of it.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Debian's chromium, headless, driven over the DevTools protocol, and a static
 HTTP server on 127.0.0.1 for the pages. Both are started and stopped here."""
 

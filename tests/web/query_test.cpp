@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's query against the command line it stands for: the same options,
 // the same errors.
 #include "platform/web/query.h"

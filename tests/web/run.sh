@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the browser pages (scripts/build-web.sh, which installs what is
 # missing, here with chromium and the test's Python modules) and runs the
 # browser tests against the native build folder given as $1.

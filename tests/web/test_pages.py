@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The browser pages in headless chromium against the native headless run of
 the same options: the canvas's pixels must equal a screenshot of the native
 run, the page's text its echo, the page's exit code its exit code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's wall clock jumping while tika runs in a window (under Xvfb):
 // the DOS time follows the wall clock, while the pacing (fades, the main
 // loop's waits) follows the monotonic clock and is not disturbed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real binaries in real windows on an X server of the test's own (Xvfb):
 // runs them, reads back what the server shows and types into them, and makes
 // the headless frames that the window must show.

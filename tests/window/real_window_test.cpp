@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the X server shows of the programs' windows, compared with the
 // headless frames of the same moments, and keys typed into the windows
 // through XTest.

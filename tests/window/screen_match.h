@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a window on the X server should show of a frame: the frame of the
 // mode's own size (a headless screenshot) stretched to the 4:3 picture inside
 // the window, with the border colour all round.

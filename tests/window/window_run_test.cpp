@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A windowed run from start to end: --hold keeps the last screen until the
 // user lets it go, --max-time ends a window too, screenshots of a window are
 // those of a headless run, and a display that is not there or goes away.
