@@ -10,6 +10,9 @@ jobs=$(nproc)
 scripts/setup.sh --for=test,fuzz build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTU_BENCH=OFF
 ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
 
+# The headless-only build: no SDL2 in it, the window refused with one line.
+tests/headless_build.sh build-headless
+
 # The browser pages (Emscripten) in headless chromium against this build.
 tests/web/run.sh build-test
 

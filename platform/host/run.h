@@ -8,24 +8,22 @@
 #include "platform/host/host_main.h"
 #include "platform/host/options.h"
 #include "platform/host/signals.h"
-#include "platform/host/window.h"
 #include "platform/pc/machine.h"
 
 namespace host {
 
+// A time of the command line (milliseconds) on the machine's clock.
+inline constexpr pc::Nanos MsToNanos(uint64_t ms) {
+  return ms * pc::kNanosPerMilli;
+}
+
 // The program's exit code (124 when --max-time ran out).
 int RunHeadless(const ProgramInfo& program, const Options& options, const pc::MachineConfig& config,
                 SignalWatch* signals);
-// The program's exit code, or 2 (with a line on stderr) when no window opens.
+// The program's exit code, or 2 (with a line on stderr) when no window opens,
+// also in a build without the window (TU_WINDOW=OFF).
 int RunWindowed(const ProgramInfo& program, const Options& options, const pc::MachineConfig& config,
                 SignalWatch* signals);
-
-// The window's title: the program's own for `config`, else its name.
-std::string WindowTitle(const ProgramInfo& program, const pc::MachineConfig& config);
-// The window of a run: named, sized and with the DOS clock on the wall clock
-// unless --date or --time set it.
-WindowSettings WindowSettingsFor(const ProgramInfo& program, const Options& options,
-                                 const pc::MachineConfig& config);
 
 // The exit code when the echo could not be written to standard output
 // (EX_IOERR of sysexits.h).

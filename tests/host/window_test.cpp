@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/run.h"
+#include "platform/host/run_window.h"
 #include "platform/pc/fonts.h"
 #include "test_programs.h"
 #include "tests/support/xvfb.h"

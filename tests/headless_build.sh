@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# The headless-only build (TU_WINDOW=OFF): configured and built in BUILD_DIR
+# (default build-headless), no SDL2 header reaches any of its objects, the
+# programs run headless, and without --headless they refuse with one line and
+# exit code 2.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-headless}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTU_WINDOW=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target tika umzug
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+mapfile -t deps < <(find "$build" -name '*.o.d')
+((${#deps[@]} > 0)) || fail "no dependency files in $build"
+if with_sdl=$(grep -l 'SDL2/' "${deps[@]}"); then
+  fail "SDL2 headers in a build without the window: $with_sdl"
+fi
+
+out=$("$build/calendar/tika" --headless --date=1995-03-05 --key=3000:Enter 1996) ||
+  fail "tika --headless ended with $?"
+grep -q 'ist Freeware' <<<"$out" || fail "tika --headless showed no info box: $out"
+out=$("$build/notice/umzug" --headless --key=1000:Enter) || fail "umzug --headless ended with $?"
+grep -q 'Beachten Sie bitte die neue Anschrift' <<<"$out" || fail "umzug --headless showed no notice"
+
+set +e
+err=$("$build/calendar/tika" 1996 2>&1 >/dev/null)
+code=$?
+set -e
+((code == 2)) || fail "tika without --headless ended with $code, not 2"
+[[ $err == "tika: this build has no window (built with TU_WINDOW=OFF); use --headless to run without one" ]] ||
+  fail "tika without --headless said: $err"
+echo "OK: the headless-only build"
