@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/headless.h"
+
 namespace host {
 
 std::string WindowTitle(const ProgramInfo& program, const pc::MachineConfig& config) {
@@ -43,7 +45,8 @@ int RunWindowed(const ProgramInfo& program, const Options& options, const pc::Ma
                  program.name, error.c_str());
     return 2;
   }
-  for (const ScriptedScreenshot& s : options.screenshots) host->AddScreenshot(MsToNanos(s.ms), s.path);
+  for (const ScriptedScreenshot& s : options.screenshots)
+    host->AddScreenshot(MsToNanos(s.ms), s.path);
   for (const ScriptedKey& k : options.keys) host->AddKey(MsToNanos(k.ms), k.key);
   // The clock starts once the window is there: time 0 is the program's start.
   pc::RealClock clock;

@@ -3,7 +3,6 @@
 
 #include <SDL2/SDL.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,8 +26,8 @@ std::string SnapshotName(const std::string& program, int n) {
   return program + name;
 }
 
-// The next free numbered file, made exclusively: never one that is there,
-// never through a symbolic link, also with other windows saving at once.
+}  // namespace
+
 FILE* CreateSnapshot(const std::string& program, std::string& path, std::string& error) {
   for (int n = 1; n <= 9999; ++n) {
     path = SnapshotName(program, n);
@@ -49,16 +48,6 @@ FILE* CreateSnapshot(const std::string& program, std::string& path, std::string&
   }
   error = "every number up to 9999 is taken";
   return nullptr;
-}
-
-}  // namespace
-
-std::string NextSnapshotName(const std::string& program) {
-  for (int n = 1;; ++n) {
-    const std::string path = SnapshotName(program, n);
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return path;
-  }
 }
 
 void WindowHost::FollowWallClock(pc::Machine& m) {

@@ -6,6 +6,7 @@
 // onto the display), window_events.cpp (events and keys), window_x11.cpp.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,8 +56,11 @@ struct WindowSettings {
   std::optional<pc::Nanos> time_limit;
 };
 
-// "tika-0001.png", the first such name not yet taken in the current folder.
-std::string NextSnapshotName(const std::string& program);
+// PrintScreen's file: "tika-0001.png" (`program` "tika"), the first number
+// whose file is not there, created exclusively: never one that is there, never
+// through a symbolic link, also with other windows saving at once. Gives the
+// open file and its `path`, or nothing and the reason in `error`.
+FILE* CreateSnapshot(const std::string& program, std::string& path, std::string& error);
 
 class WindowHost final : public pc::Host {
  public:

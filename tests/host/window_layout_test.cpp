@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <ostream>
 
 #include "platform/host/window.h"
@@ -106,19 +105,6 @@ TEST(WindowLayout, DefaultSizeFitsTheDesktopAndStaysSharp) {
     EXPECT_EQ(host::PictureArea(drawable_w, drawable_h), c.picture)
         << c.desktop_w << "x" << c.desktop_h << " at " << c.f;
   }
-}
-
-TEST(WindowLayout, SnapshotNamesCountUp) {
-  char dir[] = "/tmp/host_snap_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string prefix = std::string(dir) + "/tika";
-  EXPECT_EQ(host::NextSnapshotName(prefix), prefix + "-0001.png");
-  std::ofstream(prefix + "-0001.png") << "x";
-  std::ofstream(prefix + "-0002.png") << "x";
-  EXPECT_EQ(host::NextSnapshotName(prefix), prefix + "-0003.png");
-  std::remove((prefix + "-0001.png").c_str());
-  std::remove((prefix + "-0002.png").c_str());
-  rmdir(dir);
 }
 
 }  // namespace
