@@ -18,7 +18,7 @@ inline constexpr std::array<std::string_view, 7> DayNames = {
     "Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
 // Index 1..12; "M\x84rz" is März in code page 437.
 inline constexpr std::array<std::string_view, 13> MonthNames = {
-    "",     "Januar", "Februar", "M\x84rz",    "April",   "Mai",      "Juni",
+    "",     "Januar", "Februar",   "M\x84rz", "April",    "Mai",     "Juni",
     "Juli", "August", "September", "Oktober", "November", "Dezember"};
 
 // The runtime's text-to-number conversion: blanks, sign, decimal or "$"

@@ -9,11 +9,13 @@
 
 namespace calendar {
 
+// clang-format off
 inline constexpr std::array<pc::Rgb6, 16> BaseColours = {{
     {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
     {24, 32, 33}, {38, 43, 37}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 }};
+// clang-format on
 
 void ReadDacEntry(pc::Machine& m, uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue);
 void SavePalette(Tika& t);

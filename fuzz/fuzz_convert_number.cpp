@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The conversion.
   const std::optional<int32_t> got = calendar::ConvertNumber(text);
   const std::optional<int32_t> want = ReferenceConvert(text);
-  if (got.has_value() != want.has_value()) Fail("ConvertNumber accepts what it should not, or the reverse", text);
+  if (got.has_value() != want.has_value())
+    Fail("ConvertNumber accepts what it should not, or the reverse", text);
   if (got && *got != *want) Fail("ConvertNumber gives the wrong value", text);
 
   // The year selection from the same bytes as a command tail.

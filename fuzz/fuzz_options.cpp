@@ -121,10 +121,10 @@ std::optional<uint64_t> ReferenceMilliseconds(std::string_view s) {
 // ---- The rule of the command line ---------------------------------------------
 
 bool TakesValue(std::string_view name) {
-  static constexpr std::string_view kWithValue[] = {"date",         "time",     "key",  "screenshot",
-                                                    "dump-screen",  "startup-mode", "max-time",
-                                                    "scale"};
-  return std::find(std::begin(kWithValue), std::end(kWithValue), name) != std::end(kWithValue);
+  for (const host::OptionEntry& o : host::HostOptions()) {
+    if (o.name == name) return !o.value.empty();
+  }
+  return false;
 }
 
 // The arguments that reach the program, for a command line that parses.
@@ -166,13 +166,17 @@ std::vector<std::string> Canonical(const host::Options& o) {
                 Two(o.date->day));
   }
   if (o.time) {
-    a.push_back("--time=" + Two(o.time->hour) + ":" + Two(o.time->minute) + ":" + Two(o.time->second));
+    a.push_back("--time=" + Two(o.time->hour) + ":" + Two(o.time->minute) + ":" +
+                Two(o.time->second));
   }
   for (const auto& k : o.keys) a.push_back("--key=" + std::to_string(k.ms) + ":" + KeyName(k.key));
-  for (const auto& s : o.screenshots) a.push_back("--screenshot=" + std::to_string(s.ms) + ":" + s.path);
+  for (const auto& s : o.screenshots)
+    a.push_back("--screenshot=" + std::to_string(s.ms) + ":" + s.path);
   if (o.dump_screen) a.push_back("--dump-screen=" + *o.dump_screen);
   a.push_back("--startup-mode=" + std::to_string(o.startup_mode));
-  a.push_back("--max-time=" + std::to_string(o.max_time_ms));
+  if (o.max_time_given) a.push_back("--max-time=" + std::to_string(o.max_time_ms));
+  if (o.hold) a.push_back("--hold");
+  if (!o.renderer.empty()) a.push_back("--renderer=" + o.renderer);
   if (o.scale) a.push_back("--scale=" + std::to_string(*o.scale));
   if (o.fullscreen) a.push_back("--fullscreen");
   if (o.help) a.push_back("--help");
@@ -198,14 +202,16 @@ bool SameOptions(const host::Options& a, const host::Options& b) {
     if (a.keys[i].ms != b.keys[i].ms || !(a.keys[i].key == b.keys[i].key)) return false;
   }
   for (size_t i = 0; i < a.screenshots.size(); ++i) {
-    if (a.screenshots[i].ms != b.screenshots[i].ms || a.screenshots[i].path != b.screenshots[i].path)
+    if (a.screenshots[i].ms != b.screenshots[i].ms ||
+        a.screenshots[i].path != b.screenshots[i].path)
       return false;
   }
   return a.headless == b.headless && same_date(a.date, b.date) && same_time(a.time, b.time) &&
          a.dump_screen == b.dump_screen && a.startup_mode == b.startup_mode &&
-         a.max_time_ms == b.max_time_ms && a.scale == b.scale && a.fullscreen == b.fullscreen &&
-         a.help == b.help && a.version == b.version && a.program_args == b.program_args &&
-         a.command_tail == b.command_tail;
+         a.max_time_ms == b.max_time_ms && a.max_time_given == b.max_time_given &&
+         a.hold == b.hold && a.renderer == b.renderer && a.scale == b.scale &&
+         a.fullscreen == b.fullscreen && a.help == b.help && a.version == b.version &&
+         a.program_args == b.program_args && a.command_tail == b.command_tail;
 }
 
 void CheckOptions(const std::vector<std::string>& args) {
@@ -215,7 +221,8 @@ void CheckOptions(const std::vector<std::string>& args) {
   if (!r.ok()) {
     if (r.error.find('\n') != std::string::npos || r.error.find('\r') != std::string::npos)
       Fail("the error message is more than one line:", r.error);
-    if (r.error.find("--") == std::string::npos && r.error.find("command line") == std::string::npos)
+    if (r.error.find("--") == std::string::npos &&
+        r.error.find("command line") == std::string::npos)
       Fail("the error message names no option:", r.error);
     return;
   }
@@ -239,6 +246,8 @@ void CheckOptions(const std::vector<std::string>& args) {
     Fail("an unknown start-up mode was accepted");
   if (o.max_time_ms < 1 || o.max_time_ms > host::kMaxMilliseconds) Fail("--max-time out of range");
   if (o.scale && (*o.scale < 1 || *o.scale > host::kMaxScale)) Fail("--scale out of range");
+  if (!o.renderer.empty() && o.renderer != "auto" && o.renderer != "gpu" && o.renderer != "cpu")
+    Fail("an unknown --renderer accepted:", o.renderer);
   for (const auto& k : o.keys) {
     if (k.ms > host::kMaxMilliseconds) Fail("a key time out of range");
     if (!host::ParseKeyName(KeyName(k.key))) Fail("a key that has no name");
@@ -257,8 +266,9 @@ void CheckValues(const std::string& s) {
   const auto date = host::ParseDate(s);
   const auto want_date = ReferenceDate(s);
   if (date.has_value() != want_date.has_value()) Fail("ParseDate accepts or rejects wrongly");
-  if (date && (date->year != want_date->y || date->month != want_date->m || date->day != want_date->d ||
-               date->day_of_week != WeekdayOf(want_date->y, want_date->m, want_date->d)))
+  if (date &&
+      (date->year != want_date->y || date->month != want_date->m || date->day != want_date->d ||
+       date->day_of_week != WeekdayOf(want_date->y, want_date->m, want_date->d)))
     Fail("ParseDate gives the wrong date");
 
   const auto time = host::ParseTime(s);

@@ -19,8 +19,8 @@
 #include "notice/umzug.h"
 #include "platform/host/png.h"
 #include "platform/pc/default_palettes.h"
-#include "platform/pc/interrupts.h"
 #include "platform/pc/fonts.h"
+#include "platform/pc/interrupts.h"
 
 namespace {
 
@@ -28,7 +28,9 @@ constexpr int kLetterWidth = 16;   // 8 font columns of 2 pixels
 constexpr int kLetterHeight = 17;  // font row 0 three rows high, rows 1..7 two each
 
 // The stripe step that gives row j of a drawn letter its colour.
-constexpr int StepOfRow(int j) { return j == 0 ? 0 : j - 1; }
+constexpr int StepOfRow(int j) {
+  return j == 0 ? 0 : j - 1;
+}
 
 // The first `count` codes of the message from its first letter on.
 std::string FirstLetters(size_t count) {

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Opening and closing the graphics kit: driver registration, adapter
 // detection, the mode set and the defaults, and the result code.
-#include "platform/graphics/graphics_kit.h"
-
 #include "platform/graphics/drivers.h"
+#include "platform/graphics/graphics_kit.h"
 #include "platform/pc/interrupts.h"
 
 namespace gfx {

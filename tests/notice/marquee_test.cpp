@@ -9,8 +9,8 @@
 
 #include "notice/umzug.h"
 #include "platform/console/text_console.h"
-#include "platform/pc/interrupts.h"
 #include "platform/pc/fonts.h"
+#include "platform/pc/interrupts.h"
 #include "tests/notice/band_model.h"
 #include "tests/support/virtual_pc.h"
 

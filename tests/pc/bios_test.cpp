@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // BIOS services of the virtual PC: fonts, cursor, scrolling, keyboard, DOS, heap.
-#include "platform/pc/interrupts.h"
-#include "platform/pc/power_on.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/pc/fonts.h"
+#include "platform/pc/interrupts.h"
+#include "platform/pc/power_on.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
