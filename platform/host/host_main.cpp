@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/help.h"
+#include "platform/host/machine_config.h"
 #include "platform/host/options.h"
 #include "platform/host/run.h"
 #include "platform/host/signals.h"
@@ -69,31 +70,17 @@ int HostMain(int argc, char** argv, const ProgramInfo& program) {
                 "cannot write screen dump file " + Quoted(*options.dump_screen) + ": " + error);
   }
 
-  pc::MachineConfig config;
   const WallTime local = LocalWallTime();
-  if (options.date) {
-    config.date = *options.date;
-  } else {
-    if (!IsDosYear(local.date.year)) {
-      return Fail(program, "the host's date (year " + std::to_string(local.date.year) +
-                               ") is outside the DOS range 1980..2099; give one with --date");
-    }
-    config.date = local.date;
+  const std::optional<pc::MachineConfig> config = MachineConfigFor(options, local);
+  if (!config) {
+    return Fail(program, "the host's date (year " + std::to_string(local.date.year) +
+                             ") is outside the DOS range 1980..2099; give one with --date");
   }
-  if (options.time) {
-    config.time = *options.time;
-  } else {
-    const pc::Nanos seconds = local.since_midnight / 1'000'000'000;
-    config.time =
-        pc::DosTime{uint8_t(seconds / 3600), uint8_t(seconds / 60 % 60), uint8_t(seconds % 60), 0};
-  }
-  config.command_tail = options.command_tail;
-  config.startup_mode = options.startup_mode;
 
   SignalWatch signals;
   std::fflush(stdout);
-  return options.headless ? RunHeadless(program, options, config, &signals)
-                          : RunWindowed(program, options, config, &signals);
+  return options.headless ? RunHeadless(program, options, *config, &signals)
+                          : RunWindowed(program, options, *config, &signals);
 }
 
 }  // namespace host

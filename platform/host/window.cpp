@@ -119,14 +119,7 @@ void WindowHost::Present(const pc::Machine& m) {
 // A frame goes out at the retrace after something changed, as a monitor
 // shows it; until then `wake` is brought forward to that retrace.
 void WindowHost::PresentWhenDue(const pc::Machine& m, pc::Nanos now, pc::Nanos& wake) {
-  if (!NeedsFrame(m)) return;
-  if (!frame_due_) frame_due_ = m.vga.NextRetraceEdge(now, true);
-  if (now >= *frame_due_) {
-    Present(m);
-    frame_due_.reset();
-  } else {
-    wake = std::min(wake, *frame_due_);
-  }
+  if (pacer_.Due(m.vga, NeedsFrame(m), now, wake)) Present(m);
 }
 
 void WindowHost::Idle(pc::Machine& m, pc::Nanos until, bool wake_on_key) {

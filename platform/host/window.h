@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/frame_pacer.h"
 #include "platform/host/keys.h"
 #include "platform/host/painter.h"
 #include "platform/host/script_queue.h"
@@ -124,8 +125,8 @@ class WindowHost final : public pc::Host {
   std::unique_ptr<Presenter> presenter_;
   pc::OutputStage stage_;  // what the window has shown of the machine's picture
   ScriptQueue script_;
-  bool force_present_ = true;           // exposed, resized or toggled
-  std::optional<pc::Nanos> frame_due_;  // the retrace at which the next frame goes out
+  bool force_present_ = true;  // exposed, resized or toggled
+  FramePacer pacer_;
   // Full screen done by hand, where no window manager does it: the window
   // moved over the whole display, and where it was before.
   bool own_fullscreen_ = false;

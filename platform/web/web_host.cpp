@@ -67,16 +67,7 @@ void WebHost::Idle(pc::Machine& m, pc::Nanos until, bool wake_on_key) {
     if (wake_on_key && m.keyboard.presses() != presses) break;
     const pc::Nanos now = m.clock.Now();
     pc::Nanos wake = until;
-    // A changed frame is shown at the next retrace, as a monitor would.
-    if (stage_.Pending(m)) {
-      if (!frame_due_) frame_due_ = m.vga.NextRetraceEdge(now, true);
-      if (now >= *frame_due_) {
-        Present(m);
-        frame_due_.reset();
-      } else {
-        wake = std::min(wake, *frame_due_);
-      }
-    }
+    if (pacer_.Due(m.vga, stage_.Pending(m), now, wake)) Present(m);
     if (now >= until) break;
     page_.Wait(BrowserClock::MillisecondsUntil(now, wake));
   }

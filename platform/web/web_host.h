@@ -6,9 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
+#include "platform/host/frame_pacer.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/output_stage.h"
 #include "platform/web/page.h"
@@ -33,7 +33,7 @@ class WebHost final : public pc::Host {
   bool follow_wall_clock_;
   pc::OutputStage stage_;
   std::vector<uint32_t> rgba_;  // the frame as the canvas shows it, RGBA bytes
-  std::optional<pc::Nanos> frame_due_;
+  host::FramePacer pacer_;
 };
 
 }  // namespace web

@@ -7,6 +7,7 @@
 
 #include "platform/host/echo.h"
 #include "platform/host/host_main.h"
+#include "platform/host/machine_config.h"
 #include "platform/host/wall_clock.h"
 #include "platform/web/browser_clock.h"
 #include "platform/web/page.h"
@@ -27,27 +28,15 @@ int RunPage(const host::ProgramInfo& program, const std::vector<QueryParameter>&
     return kExitBadOption;
   }
   const host::Options& options = parsed.options;
-  pc::MachineConfig config;
   const host::WallTime local = host::LocalWallTime();
-  if (options.date) {
-    config.date = *options.date;
-  } else if (host::IsDosYear(local.date.year)) {
-    config.date = local.date;
-  } else {
+  const std::optional<pc::MachineConfig> found = host::MachineConfigFor(options, local);
+  if (!found) {
     page.ShowError(name + ": the browser's date (year " + std::to_string(local.date.year) +
                        ") is outside the DOS range 1980..2099; give one with date=YYYY-MM-DD",
                    kExitBadOption);
     return kExitBadOption;
   }
-  if (options.time) {
-    config.time = *options.time;
-  } else {
-    const pc::Nanos seconds = local.since_midnight / 1'000'000'000;
-    config.time =
-        pc::DosTime{uint8_t(seconds / 3600), uint8_t(seconds / 60 % 60), uint8_t(seconds % 60), 0};
-  }
-  config.command_tail = options.command_tail;
-  config.startup_mode = options.startup_mode;
+  const pc::MachineConfig& config = *found;
   page.SetTitle(program.title ? program.title(config) : name);
 
   BrowserClock clock(page);

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The machine of a run, from the host options and the host's clock: the same
+// for the command line and the browser page.
+#pragma once
+
+#include <optional>
+
+#include "platform/host/options.h"
+#include "platform/host/wall_clock.h"
+#include "platform/pc/machine.h"
+
+namespace host {
+
+// The DOS date and time from --date and --time, else from `local`; the
+// command tail and the start-up mode. Nothing when no date is given and the
+// year of `local` is outside DOS's 1980..2099.
+std::optional<pc::MachineConfig> MachineConfigFor(const Options& options, const WallTime& local);
+
+}  // namespace host
