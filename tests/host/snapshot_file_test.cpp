@@ -2,7 +2,6 @@
 // PrintScreen's numbered files: the next free number, never a file that is
 // there or the target of a link, and distinct files for windows saving at once.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/window.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -22,12 +22,10 @@ namespace fs = std::filesystem;
 class SnapshotFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/host_snap_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(tmp_.path().empty());
+    dir_ = tmp_.path();
     prefix_ = dir_ + "/tika";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Creates the next file and writes `text` into it; its path.
   std::string Create(const std::string& text) {
@@ -45,6 +43,7 @@ class SnapshotFile : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
+  testing_support::TempDir tmp_;
   std::string dir_, prefix_;
 };
 

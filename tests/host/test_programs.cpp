@@ -189,16 +189,6 @@ ChildResult RunHost(const host::ProgramInfo& program, const std::vector<std::str
       env);
 }
 
-TempDir::TempDir() {
-  char name[] = "/tmp/host_test_XXXXXX";
-  path_ = mkdtemp(name) ? name : "/tmp";
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  if (path_ != "/tmp") std::filesystem::remove_all(path_, ec);
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream s;

@@ -9,6 +9,7 @@
 #include "platform/host/host_main.h"
 #include "platform/pc/machine.h"
 #include "tests/support/png_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace host_test {
 
@@ -47,16 +48,7 @@ ChildResult RunInChild(const std::function<int()>& body, const std::vector<std::
 ChildResult RunHost(const host::ProgramInfo& program, const std::vector<std::string>& args,
                     const std::vector<std::string>& env = {});
 
-// A fresh folder under /tmp, removed with its files at destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using testing_support::TempDir;
 
 using Png = testing_support::Picture;
 using testing_support::ReadPng;

@@ -16,16 +16,6 @@ long long Now() {
       .count();
 }
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/tu_window_XXXXXX";
-  if (mkdtemp(pattern)) path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  if (path_.empty()) return;
-  std::filesystem::remove_all(path_);
-}
-
 std::vector<Picture> HeadlessFrames(const std::string& binary, const std::vector<std::string>& args,
                                     int first, int last, int step, int end_ms) {
   char pattern[] = "/tmp/tu_frames_XXXXXX";

@@ -15,6 +15,7 @@
 
 #include "tests/faults/process.h"
 #include "tests/support/png_file.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb.h"
 #include "tests/window/screen_match.h"
@@ -32,16 +33,7 @@ inline const std::vector<std::string> kCalendar1996 = {"--date=1995-03-05", "--t
 std::vector<Picture> HeadlessFrames(const std::string& binary, const std::vector<std::string>& args,
                                     int first, int last, int step, int end_ms);
 
-// A fresh folder under /tmp, removed with its files at destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using testing_support::TempDir;
 
 // Milliseconds since `since` (a steady clock's reading from Now()).
 long long Now();
