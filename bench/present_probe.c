@@ -45,7 +45,8 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     int (*get_info)(SDL_Renderer*, SDL_RendererInfo*) =
         (int (*)(SDL_Renderer*, SDL_RendererInfo*))dlsym(RTLD_NEXT, "SDL_GetRendererInfo");
-    if (get_info && get_info(renderer, &info) == 0 && info.name) snprintf(name, sizeof name, "%s", info.name);
+    if (get_info && get_info(renderer, &info) == 0 && info.name)
+      snprintf(name, sizeof name, "%s", info.name);
   }
   in_render_present = 1;
   real(renderer);
@@ -64,7 +65,8 @@ int SDL_UpdateWindowSurface(SDL_Window* window) {
 int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int n) {
   static int (*real)(SDL_Window*, const SDL_Rect*, int);
   if (!real)
-    real = (int (*)(SDL_Window*, const SDL_Rect*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    real = (int (*)(SDL_Window*, const SDL_Rect*, int))dlsym(RTLD_NEXT,
+                                                             "SDL_UpdateWindowSurfaceRects");
   const int result = real(window, rects, n);
   if (!in_render_present) Record("window-surface");
   return result;
@@ -76,12 +78,18 @@ static void* (*real_dlsym)(void*, const char*);
 static void (*sdl_render_present)(SDL_Renderer*);
 static int (*sdl_update_surface)(SDL_Window*);
 static int (*sdl_update_surface_rects)(SDL_Window*, const SDL_Rect*, int);
+static int (*sdl_get_renderer_info)(SDL_Renderer*, SDL_RendererInfo*);
 
 static void ProbeRenderPresent(SDL_Renderer* renderer) {
+  char name[64] = "renderer";
+  SDL_RendererInfo info;
+  if (present_count == 0 && sdl_get_renderer_info && sdl_get_renderer_info(renderer, &info) == 0 &&
+      info.name)
+    snprintf(name, sizeof name, "%s", info.name);
   in_render_present = 1;
   sdl_render_present(renderer);
   in_render_present = 0;
-  Record("renderer");
+  Record(name);
 }
 static int ProbeUpdateSurface(SDL_Window* window) {
   const int result = sdl_update_surface(window);
@@ -97,12 +105,16 @@ static int ProbeUpdateSurfaceRects(SDL_Window* window, const SDL_Rect* rects, in
 void* dlsym(void* handle, const char* name) {
   if (!real_dlsym) {
     real_dlsym = (void* (*)(void*, const char*))dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.34");
-    if (!real_dlsym) real_dlsym = (void* (*)(void*, const char*))dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.2.5");
+    if (!real_dlsym)
+      real_dlsym = (void* (*)(void*, const char*))dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.2.5");
   }
   void* symbol = real_dlsym(handle, name);
   if (!symbol || handle == RTLD_NEXT || handle == RTLD_DEFAULT) return symbol;
   if (strcmp(name, "SDL_RenderPresent") == 0) {
     sdl_render_present = (void (*)(SDL_Renderer*))symbol;
+    /* For the name of SDL's render driver in the log. */
+    sdl_get_renderer_info =
+        (int (*)(SDL_Renderer*, SDL_RendererInfo*))real_dlsym(handle, "SDL_GetRendererInfo");
     return (void*)ProbeRenderPresent;
   }
   if (strcmp(name, "SDL_UpdateWindowSurface") == 0) {
