@@ -17,6 +17,8 @@
 static FILE* log_file;
 static int present_count;
 static int in_render_present; /* a software renderer presents through the surface */
+/* SDL_GL_GetProcAddress, for the name of the OpenGL implementation. */
+static void* (*gl_get_proc)(const char*);
 
 static long long NowNs(void) {
   struct timespec ts;
@@ -30,6 +32,14 @@ static void Record(const char* renderer) {
     const char* path = getenv("TU_PRESENT_LOG");
     if (path) log_file = fopen(path, "w");
     if (log_file) fprintf(log_file, "renderer %s\n", renderer);
+    /* Behind SDL's OpenGL renderers, whose context is current here: which
+     * OpenGL it is (a GPU's driver, or Mesa's software llvmpipe). */
+    if (log_file && strncmp(renderer, "opengl", 6) == 0 && gl_get_proc) {
+      const unsigned char* (*get_string)(unsigned) =
+          (const unsigned char* (*)(unsigned))gl_get_proc("glGetString");
+      const unsigned char* name = get_string ? get_string(0x1F01 /* GL_RENDERER */) : NULL;
+      if (name) fprintf(log_file, "gl_renderer %s\n", (const char*)name);
+    }
   }
   ++present_count;
   if (!log_file) return;
@@ -40,6 +50,7 @@ static void Record(const char* renderer) {
 void SDL_RenderPresent(SDL_Renderer* renderer) {
   static void (*real)(SDL_Renderer*);
   if (!real) real = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+  if (!gl_get_proc) gl_get_proc = (void* (*)(const char*))dlsym(RTLD_NEXT, "SDL_GL_GetProcAddress");
   char name[64] = "unknown";
   if (present_count == 0) {
     SDL_RendererInfo info;
@@ -115,6 +126,7 @@ void* dlsym(void* handle, const char* name) {
     /* For the name of SDL's render driver in the log. */
     sdl_get_renderer_info =
         (int (*)(SDL_Renderer*, SDL_RendererInfo*))real_dlsym(handle, "SDL_GetRendererInfo");
+    gl_get_proc = (void* (*)(const char*))real_dlsym(handle, "SDL_GL_GetProcAddress");
     return (void*)ProbeRenderPresent;
   }
   if (strcmp(name, "SDL_UpdateWindowSurface") == 0) {

@@ -8,13 +8,14 @@
 #
 #   bench/run.sh [--quick] [--fuzz-seconds=N] [--no-fuzz] [--no-web] [--present-cost]
 #
-# --quick shortens the window and browser measurements (5 s instead of 10 and
-# 20) and the fuzzing (20 s a fuzzer instead of 300). Exit code 1 when a figure
-# misses its target.
+# --quick shortens the window and browser measurements (5 s instead of 20, and
+# one window run instead of the median of 3) and the fuzzing (20 s a fuzzer
+# instead of 300). Exit code 1 when a figure misses its target.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
-window_seconds=10
+window_seconds=20
+window_runs=3
 web_seconds=20
 web=yes
 fuzz_seconds=300
@@ -22,7 +23,7 @@ fuzz=yes
 present_cost=no
 for arg in "$@"; do
   case "$arg" in
-    --quick) window_seconds=5; web_seconds=5; fuzz_seconds=20 ;;
+    --quick) window_seconds=5; window_runs=1; web_seconds=5; fuzz_seconds=20 ;;
     --fuzz-seconds=*) fuzz_seconds=${arg#--fuzz-seconds=} ;;
     --no-fuzz) fuzz=no ;;
     --no-web) web=no ;;
@@ -62,7 +63,7 @@ cat "$log/pacing.txt"
 
 # The real binaries in a window.
 if command -v Xvfb >/dev/null 2>&1; then
-  if "$build/bench/bench_window" --seconds="$window_seconds" >"$log/window.txt" 2>&1; then :; else status=1; fi
+  if "$build/bench/bench_window" --seconds="$window_seconds" --runs="$window_runs" >"$log/window.txt" 2>&1; then :; else status=1; fi
   cat "$log/window.txt"
   if [ "$present_cost" = yes ]; then
     xvfb-run -a -s "-screen 0 1920x1080x24" "$build/bench/bench_present_cost" || true
