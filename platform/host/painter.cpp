@@ -27,9 +27,41 @@ uint32_t Mix(const AxisFilter::Tap* first, const AxisFilter::Tap* last, Get get)
   return (even >> 8 & 0x00FF00FF) | (odd & 0xFF00FF00);
 }
 
+// Blend over a row of n pixels, byte by byte: the same sums as Blend (which
+// never carry from one byte into the next), in a loop the compiler turns
+// into vector code.
+void BlendRow(uint32_t* dst, const uint32_t* a, const uint32_t* b, int w, int n) {
+  auto* d = reinterpret_cast<uint8_t*>(dst);
+  const auto* pa = reinterpret_cast<const uint8_t*>(a);
+  const auto* pb = reinterpret_cast<const uint8_t*>(b);
+  const uint16_t wa = uint16_t(256 - w), wb = uint16_t(w);
+  for (size_t i = 0; i < size_t(n) * 4; ++i) {
+    d[i] = uint8_t(uint16_t(uint16_t(pa[i] * wa) + uint16_t(pb[i] * wb)) >> 8);
+  }
+}
+
 }  // namespace
 
 void AxisFilter::Build(int source, int target) {
+  BuildTaps(source, target);
+  single_.clear();
+  pairs_.clear();
+  bool single = true, pairs = true;
+  for (int i = 0; i < target_ && pairs; ++i) {
+    const Tap* t = begin(i);
+    single = single && count(i) == 1;
+    pairs = count(i) <= 2;
+    if (pairs)
+      pairs_.push_back(count(i) == 1 ? Pair{t->index, t->index, 0}
+                                     : Pair{t[0].index, t[1].index, t[1].weight});
+  }
+  if (!pairs) pairs_.clear();
+  if (single) {
+    for (const Pair& p : pairs_) single_.push_back(p.first);
+  }
+}
+
+void AxisFilter::BuildTaps(int source, int target) {
   source_ = source;
   target_ = target;
   start_.assign(1, 0);
@@ -100,8 +132,20 @@ const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y) {
   r.source = y;
   r.pixels.resize(size_t(columns_.target()));
   const uint8_t* src = &frame.pixels[size_t(y) * size_t(frame.width)];
+  if (const std::vector<int>& single = columns_.single(); !single.empty()) {
+    for (size_t x = 0; x < single.size(); ++x) r.pixels[x] = dac_[src[single[x]]];
+    return r.pixels.data();
+  }
   packed_.resize(size_t(frame.width));
   for (int x = 0; x < frame.width; ++x) packed_[x] = dac_[src[x]];
+  if (const std::vector<AxisFilter::Pair>& pairs = columns_.pairs(); !pairs.empty()) {
+    // Blend with weight 0 gives the first pixel unchanged.
+    for (size_t x = 0; x < pairs.size(); ++x) {
+      const AxisFilter::Pair& p = pairs[x];
+      r.pixels[x] = Blend(packed_[p.first], packed_[p.second], p.weight);
+    }
+    return r.pixels.data();
+  }
   for (int x = 0; x < columns_.target(); ++x) {
     const AxisFilter::Tap* t = columns_.begin(x);
     r.pixels[x] = columns_.count(x) == 1
@@ -134,8 +178,16 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
     if (rows_.source() != frame.height || rows_.target() != picture.h) {
       rows_.Build(frame.height, picture.h);
     }
+    // The border round the picture; the picture's own rows are all painted
+    // below.
     for (int y = 0; y < canvas.height; ++y) {
-      std::fill_n(canvas.pixels + size_t(y) * size_t(canvas.pitch), canvas.width, border);
+      uint32_t* row = canvas.pixels + size_t(y) * size_t(canvas.pitch);
+      if (y < picture.y || y >= picture.y + picture.h) {
+        std::fill_n(row, canvas.width, border);
+      } else {
+        std::fill_n(row, picture.x, border);
+        std::fill_n(row + picture.x + picture.w, canvas.width - picture.x - picture.w, border);
+      }
     }
     spans.push_back({0, canvas.height});
   } else {
@@ -170,7 +222,7 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
     } else if (n == 2) {
       const uint32_t* a = Scaled(frame, t[0].index);
       const uint32_t* b = Scaled(frame, t[1].index);
-      for (int x = 0; x < picture.w; ++x) dst[x] = Blend(a[x], b[x], t[1].weight);
+      BlendRow(dst, a, b, t[1].weight, picture.w);
     } else {
       // Shrinking by more than two: every frame row anew.
       for (int x = 0; x < picture.w; ++x) {

@@ -59,11 +59,24 @@ class AxisFilter {
   const Tap* begin(int i) const { return &taps_[start_[i]]; }
   const Tap* end(int i) const { return &taps_[start_[i + 1]]; }
   int count(int i) const { return start_[i + 1] - start_[i]; }
+  // When every picture pixel is one frame pixel (a whole factor, no filter):
+  // the frame pixel of each, else empty.
+  const std::vector<int>& single() const { return single_; }
+  // When every picture pixel is made of one or two frame pixels: those two
+  // (the same one twice for one) and the second one's weight, else empty.
+  struct Pair {
+    int first, second, weight;
+  };
+  const std::vector<Pair>& pairs() const { return pairs_; }
 
  private:
+  void BuildTaps(int source, int target);
+
   int source_ = 0, target_ = 0;
   std::vector<int> start_;  // target_ + 1 offsets into taps_
   std::vector<Tap> taps_;
+  std::vector<int> single_;
+  std::vector<Pair> pairs_;
 };
 
 // A pixel packed in `format` from 8-bit channels.
