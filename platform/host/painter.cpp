@@ -59,6 +59,13 @@ void AxisFilter::Build(int source, int target) {
   if (single) {
     for (const Pair& p : pairs_) single_.push_back(p.first);
   }
+  factor_ = 0;
+  if (single && source_ > 0 && target_ % source_ == 0) {
+    const int k = target_ / source_;
+    bool whole = true;
+    for (int i = 0; i < target_ && whole; ++i) whole = single_[size_t(i)] == i / k;
+    if (whole) factor_ = k;
+  }
 }
 
 void AxisFilter::BuildTaps(int source, int target) {
@@ -132,6 +139,11 @@ const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y) {
   r.source = y;
   r.pixels.resize(size_t(columns_.target()));
   const uint8_t* src = &frame.pixels[size_t(y) * size_t(frame.width)];
+  if (const int k = columns_.factor(); k > 0) {
+    uint32_t* out = r.pixels.data();
+    for (int x = 0; x < frame.width; ++x, out += k) std::fill_n(out, k, dac_[src[x]]);
+    return r.pixels.data();
+  }
   if (const std::vector<int>& single = columns_.single(); !single.empty()) {
     for (size_t x = 0; x < single.size(); ++x) r.pixels[x] = dac_[src[single[x]]];
     return r.pixels.data();

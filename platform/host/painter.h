@@ -62,6 +62,8 @@ class AxisFilter {
   // When every picture pixel is one frame pixel (a whole factor, no filter):
   // the frame pixel of each, else empty.
   const std::vector<int>& single() const { return single_; }
+  // When picture pixel i is frame pixel i / k for a whole k: k, else 0.
+  int factor() const { return factor_; }
   // When every picture pixel is made of one or two frame pixels: those two
   // (the same one twice for one) and the second one's weight, else empty.
   struct Pair {
@@ -72,7 +74,7 @@ class AxisFilter {
  private:
   void BuildTaps(int source, int target);
 
-  int source_ = 0, target_ = 0;
+  int source_ = 0, target_ = 0, factor_ = 0;
   std::vector<int> start_;  // target_ + 1 offsets into taps_
   std::vector<Tap> taps_;
   std::vector<int> single_;
