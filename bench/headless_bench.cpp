@@ -71,8 +71,9 @@ void BM_TikaHeadless(benchmark::State& state) {
   if (counts.exit_code != 0) state.SkipWithError("tika did not end with exit code 0");
   state.counters["virtual_s"] = double(state.range(0));
   state.counters["passes"] = double(counts.passes);
-  state.counters["per_pass"] = benchmark::Counter(
-      double(counts.passes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_pass"] =
+      benchmark::Counter(double(counts.passes), benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
   state.SetComplexityN(int64_t(counts.passes));
 }
 
@@ -86,8 +87,9 @@ void BM_UmzugHeadless(benchmark::State& state) {
   if (counts.exit_code != 0) state.SkipWithError("umzug did not end with exit code 0");
   state.counters["virtual_s"] = double(state.range(0));
   state.counters["frames"] = double(counts.frames);
-  state.counters["per_frame"] = benchmark::Counter(
-      double(counts.frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_frame"] =
+      benchmark::Counter(double(counts.frames), benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
   state.SetComplexityN(int64_t(counts.frames));
 }
 
@@ -112,16 +114,31 @@ void BM_UmzugStartAndEnd(benchmark::State& state) {
   state.counters["frames"] = double(counts.frames);
 }
 
-BENCHMARK(BM_TikaStartAndEnd)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_UmzugStartAndEnd)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TikaStartAndEnd)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UmzugStartAndEnd)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 // 1, 2, 5 and 10 virtual minutes of tika; 15, 30 and 60 virtual seconds of umzug.
 BENCHMARK(BM_TikaHeadless)
-    ->Arg(60)->Arg(120)->Arg(300)->Arg(600)
-    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+    ->Arg(60)
+    ->Arg(120)
+    ->Arg(300)
+    ->Arg(600)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_UmzugHeadless)
-    ->Arg(15)->Arg(30)->Arg(60)
-    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+    ->Arg(15)
+    ->Arg(30)
+    ->Arg(60)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Complexity(benchmark::oN);
 
 // Collects the medians for the Markdown table.
@@ -142,7 +159,8 @@ class TableReporter : public benchmark::ConsoleReporter {
       Row row;
       const std::string name = r.benchmark_name();
       row.family = name.substr(0, name.find('/'));
-      if (auto it = r.counters.find("virtual_s"); it != r.counters.end()) row.virtual_s = it->second;
+      if (auto it = r.counters.find("virtual_s"); it != r.counters.end())
+        row.virtual_s = it->second;
       for (const char* key : {"passes", "frames"}) {
         if (auto it = r.counters.find(key); it != r.counters.end()) row.count = it->second;
       }
@@ -185,9 +203,12 @@ void PrintTable(const TableReporter& reporter) {
   for (const auto& r : reporter.rows) by_family[r.family].push_back(r);
 
   std::printf("\n### Headless runs (in-process, virtual clock; medians of 5)\n\n");
-  std::printf("| program | virtual time | main-loop passes / marquee frames | wall time | wall time / passes (frames) | target |\n");
+  std::printf(
+      "| program | virtual time | main-loop passes / marquee frames | wall time | wall time / "
+      "passes (frames) | target |\n");
   std::printf("|---|---|---|---|---|---|\n");
-  for (const char* family : {"BM_TikaStartAndEnd", "BM_TikaHeadless", "BM_UmzugStartAndEnd", "BM_UmzugHeadless"}) {
+  for (const char* family :
+       {"BM_TikaStartAndEnd", "BM_TikaHeadless", "BM_UmzugStartAndEnd", "BM_UmzugHeadless"}) {
     const bool tika = std::string(family).rfind("BM_Tika", 0) == 0;
     for (const auto& r : by_family[family]) {
       const std::string per =
@@ -199,14 +220,18 @@ void PrintTable(const TableReporter& reporter) {
                   virtual_time.c_str(), r.count, r.wall_ms, per.c_str(), target);
     }
   }
-  std::printf("\n| program | fixed part (start-up, fades, closing screen) | cost per pass / frame | worst deviation of a timed run from the line |\n");
+  std::printf(
+      "\n| program | fixed part (start-up, fades, closing screen) | cost per pass / frame | worst "
+      "deviation of a timed run from the line |\n");
   std::printf("|---|---|---|---|\n");
   for (const char* program : {"Tika", "Umzug"}) {
-    std::vector<TableReporter::Row> points = by_family[std::string("BM_") + program + "StartAndEnd"];
+    std::vector<TableReporter::Row> points =
+        by_family[std::string("BM_") + program + "StartAndEnd"];
     for (const auto& r : by_family[std::string("BM_") + program + "Headless"]) points.push_back(r);
     const Fit f = LinearFit(points);
-    std::printf("| %s | %.3f ms | %.0f ns | %.1f %% |\n", std::string(program) == "Tika" ? "tika" : "umzug",
-                f.intercept, f.slope * 1e6, f.worst * 100);
+    std::printf("| %s | %.3f ms | %.0f ns | %.1f %% |\n",
+                std::string(program) == "Tika" ? "tika" : "umzug", f.intercept, f.slope * 1e6,
+                f.worst * 100);
   }
 }
 

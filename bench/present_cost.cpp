@@ -27,9 +27,9 @@ double Us(Clock::duration d) {
 
 struct Variant {
   const char* name;
-  Uint32 format;     // texture format
-  bool clear;        // clear the whole target every frame
-  bool band_only;    // upload only the rows that changed (umzug's band)
+  Uint32 format;   // texture format
+  bool clear;      // clear the whole target every frame
+  bool band_only;  // upload only the rows that changed (umzug's band)
 };
 
 struct Cost {
@@ -84,7 +84,8 @@ Cost Measure(SDL_Renderer* r, int w, int h, const Variant& v, int frames, int ou
 int Arg(int argc, char** argv, const char* name, int fallback) {
   const size_t len = std::strlen(name);
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], name, len) == 0 && argv[i][len] == '=') return std::atoi(argv[i] + len + 1);
+    if (std::strncmp(argv[i], name, len) == 0 && argv[i][len] == '=')
+      return std::atoi(argv[i] + len + 1);
   }
   return fallback;
 }
@@ -110,12 +111,14 @@ Cost MeasureSurface(SDL_Window* win, int w, int h, bool band_only, int frames) {
     picture[size_t(band_top) * w + size_t(f) % size_t(w)] ^= 0xFFFFFF;
     auto t0 = Clock::now();
     // Destination rows whose source row lies in the changed span.
-    const int y0 = (band_top * dst.h + h - 1) / h, y1 = ((band_top + band_rows) * dst.h + h - 1) / h;
+    const int y0 = (band_top * dst.h + h - 1) / h,
+              y1 = ((band_top + band_rows) * dst.h + h - 1) / h;
     SDL_LockSurface(s);
     for (int y = y0; y < y1; ++y) {
       const uint32_t* src = picture.data() + size_t(y * h / dst.h) * w;
       uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
-                                                  size_t(dst.y + y) * s->pitch) + dst.x;
+                                                  size_t(dst.y + y) * s->pitch) +
+                      dst.x;
       if (y > y0 && (y * h / dst.h) == ((y - 1) * h / dst.h)) {
         std::memcpy(out, reinterpret_cast<uint8_t*>(out) - s->pitch, size_t(dst.w) * 4);
         continue;
@@ -157,9 +160,13 @@ int main(int argc, char** argv) {
   SDL_RendererInfo info;
   SDL_GetRendererInfo(r, &info);
   const char* fb = std::getenv("SDL_FRAMEBUFFER_ACCELERATION");
-  std::printf("\n### Cost of one presented frame (%s renderer, SDL_FRAMEBUFFER_ACCELERATION=%s, window %dx%d, CPU us per frame)\n\n",
-              info.name, fb ? fb : "unset", out_w, out_h);
-  std::printf("| picture | variant | clear | upload | scaled copy | present | CPU per frame | at 70 Hz |\n");
+  std::printf(
+      "\n### Cost of one presented frame (%s renderer, SDL_FRAMEBUFFER_ACCELERATION=%s, window "
+      "%dx%d, CPU us per frame)\n\n",
+      info.name, fb ? fb : "unset", out_w, out_h);
+  std::printf(
+      "| picture | variant | clear | upload | scaled copy | present | CPU per frame | at 70 Hz "
+      "|\n");
   std::printf("|---|---|---|---|---|---|---|---|\n");
   const Variant variants[] = {
       {"SDL renderer, RGB24 texture, clear every frame", SDL_PIXELFORMAT_RGB24, true, false},
@@ -167,9 +174,7 @@ int main(int argc, char** argv) {
       {"XRGB8888 texture, clear only when needed", SDL_PIXELFORMAT_RGB888, false, false},
       {"XRGB8888, no clear, only the band's rows uploaded", SDL_PIXELFORMAT_RGB888, false, true},
   };
-  const struct {
-    int w, h;
-  } pictures[] = {{320, 200}, {640, 480}};
+  const struct { int w, h; } pictures[] = {{320, 200}, {640, 480}};
   for (const auto& p : pictures) {
     for (const Variant& v : variants) {
       if (v.band_only && p.w != 320) continue;
@@ -190,9 +195,11 @@ int main(int argc, char** argv) {
       for (const bool band : {false, true}) {
         if (band && p.w != 320) continue;
         const Cost c = MeasureSurface(plain, p.w, p.h, band, frames);
-        std::printf("| %dx%d | window surface, own nearest-neighbour scaling, %s | - | - | %.0f | %.0f | %.0f | %.1f %% |\n",
-                    p.w, p.h, band ? "only the band's rows scaled and pushed" : "whole picture",
-                    c.copy, c.present, c.cpu_total, c.cpu_total * 70 / 1e4);
+        std::printf(
+            "| %dx%d | window surface, own nearest-neighbour scaling, %s | - | - | %.0f | %.0f | "
+            "%.0f | %.1f %% |\n",
+            p.w, p.h, band ? "only the band's rows scaled and pushed" : "whole picture", c.copy,
+            c.present, c.cpu_total, c.cpu_total * 70 / 1e4);
       }
     }
     SDL_DestroyWindow(plain);
