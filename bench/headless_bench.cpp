@@ -213,7 +213,7 @@ void PrintTable(const TableReporter& reporter) {
     for (const auto& r : by_family[family]) {
       const std::string per =
           r.count > 0 ? std::to_string(int(r.wall_ms * 1e6 / r.count + 0.5)) + " ns" : "-";
-      const char* target = tika && r.virtual_s == 600 ? "< 50 ms" : "";
+      const char* target = tika && r.virtual_s == 600 ? "< 5 ms" : "";
       const std::string virtual_time =
           r.virtual_s > 0 ? std::to_string(int(r.virtual_s)) + " s" : "key at 0 s";
       std::printf("| %s | %s | %.0f | %.2f ms | %s | %s |\n", tika ? "tika" : "umzug",

@@ -55,7 +55,7 @@ if "$build/bench/bench_headless" --benchmark_color=false >"$log/headless.txt" 2>
 sed -n '/^### /,$p' "$log/headless.txt"
 # The 10-minute figure against its target.
 ten=$(sed -n 's/^| tika | 600 s | [0-9]* | \([0-9.]*\) ms .*/\1/p' "$log/headless.txt")
-if [ -n "$ten" ] && awk "BEGIN { exit !($ten >= 50) }"; then status=1; fi
+if [ -n "$ten" ] && awk "BEGIN { exit !($ten >= 5) }"; then status=1; fi
 
 # Pacing on the real clock.
 if "$build/bench/bench_pacing" >"$log/pacing.txt" 2>&1; then :; else status=1; fi
