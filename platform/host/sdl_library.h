@@ -36,6 +36,7 @@ namespace host {
   X(UpperBlit)                  \
   X(StartTextInput)             \
   X(PeepEvents)                 \
+  X(PumpEvents)                 \
   X(PollEvent)                  \
   X(WaitEventTimeout)           \
   X(SetWindowTitle)             \

@@ -122,6 +122,8 @@ class WindowHost final : public pc::Host {
   std::unique_ptr<SdlLibrary> sdl_;
   SDL_Window* window_ = nullptr;
   X11Facts x11_;
+  X11EventProbe probe_;  // looked at before an SDL pump
+  pc::Nanos last_pump_ = 0;
   std::unique_ptr<Presenter> presenter_;
   pc::OutputStage stage_;  // what the window has shown of the machine's picture
   ScriptQueue script_;

@@ -80,8 +80,18 @@ void WindowHost::HandleEvent(pc::Machine& m, const SDL_Event& e) {
 }
 
 void WindowHost::PumpEvents(pc::Machine& m) {
+  // SDL's own queue (window events that it sent itself) is read in any case;
+  // SDL pumps the X connection when that has something, and at least every
+  // kMaxSleep for whatever else a pump does.
+  const pc::Nanos now = m.clock.Now();
+  if (!probe_.attached() || probe_.Pending() || now - last_pump_ >= kMaxSleep) {
+    sdl_->PumpEvents();
+    last_pump_ = now;
+  }
   SDL_Event e;
-  while (sdl_->PollEvent(&e)) HandleEvent(m, e);
+  while (sdl_->PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    HandleEvent(m, e);
+  }
 }
 
 void WindowHost::WaitForEvents(pc::Machine& m, pc::Nanos wake) {
@@ -91,13 +101,18 @@ void WindowHost::WaitForEvents(pc::Machine& m, pc::Nanos wake) {
   if (remaining >= 2 * pc::kNanosPerMilli) {
     // Whole milliseconds, one short, so the rest is slept precisely below.
     const int ms = int(remaining / pc::kNanosPerMilli) - 1;
-    SDL_Event e;
-    if (sdl_->WaitEventTimeout(&e, ms) == 1) {
-      HandleEvent(m, e);
+    if (probe_.attached()) {
+      // Something on the connection: the caller's next pump takes it.
+      if (probe_.Wait(ms)) return;
     } else {
-      // That much time has passed on a real clock; a virtual one is moved on.
-      m.clock.SleepUntil(now + pc::Nanos(ms) * pc::kNanosPerMilli);
+      SDL_Event e;
+      if (sdl_->WaitEventTimeout(&e, ms) == 1) {
+        HandleEvent(m, e);
+        return;
+      }
     }
+    // That much time has passed on a real clock; a virtual one is moved on.
+    m.clock.SleepUntil(now + pc::Nanos(ms) * pc::kNanosPerMilli);
   } else {
     m.clock.SleepUntil(now + remaining);
   }

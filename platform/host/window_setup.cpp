@@ -145,6 +145,7 @@ bool WindowHost::CreateWindow(std::string& error) {
     }
   }
   x11_ = X11FactsOf(sdl, window_);
+  probe_.Attach(sdl, window_);
   ChoosePresenter();
   if (settings_.fullscreen) SetFullscreen(true);
   sdl.ShowWindow(window_);

@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,8 @@ struct Xlib {
   decltype(&XQueryExtension) QueryExtension = nullptr;
   decltype(&XSetIOErrorHandler) SetIOErrorHandler = nullptr;
   decltype(&XFree) Free = nullptr;
+  decltype(&XEventsQueued) EventsQueued = nullptr;
+  decltype(&XConnectionNumber) ConnectionFd = nullptr;
 };
 
 // libX11 as SDL loaded it; it stays loaded with SDL.
@@ -36,7 +39,10 @@ bool LoadXlib(Xlib& x) {
   x.SetIOErrorHandler =
       reinterpret_cast<decltype(x.SetIOErrorHandler)>(dlsym(lib, "XSetIOErrorHandler"));
   x.Free = reinterpret_cast<decltype(x.Free)>(dlsym(lib, "XFree"));
-  return x.InternAtom && x.GetWindowProperty && x.QueryExtension && x.SetIOErrorHandler && x.Free;
+  x.EventsQueued = reinterpret_cast<decltype(x.EventsQueued)>(dlsym(lib, "XEventsQueued"));
+  x.ConnectionFd = reinterpret_cast<decltype(x.ConnectionFd)>(dlsym(lib, "XConnectionNumber"));
+  return x.InternAtom && x.GetWindowProperty && x.QueryExtension && x.SetIOErrorHandler && x.Free &&
+         x.EventsQueued && x.ConnectionFd;
 }
 
 Display* DisplayOf(const SdlLibrary& sdl, SDL_Window* window) {
@@ -105,6 +111,42 @@ void EndOnLostConnection(const SdlLibrary& sdl, SDL_Window* window) {
 #else
   (void)sdl;
   (void)window;
+#endif
+}
+
+void X11EventProbe::Attach(const SdlLibrary& sdl, SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Xlib x;
+  Display* d = DisplayOf(sdl, window);
+  if (!d || !LoadXlib(x)) return;
+  display_ = d;
+  fd_ = x.ConnectionFd(d);
+  events_queued_ = reinterpret_cast<int (*)(void*, int)>(x.EventsQueued);
+#else
+  (void)sdl;
+  (void)window;
+#endif
+}
+
+bool X11EventProbe::Pending() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!display_) return true;
+  return events_queued_(display_, QueuedAfterReading) > 0;
+#else
+  return true;
+#endif
+}
+
+bool X11EventProbe::Wait(int ms) const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!display_) return true;
+  // Events read from the socket while waiting for a reply wait in Xlib's queue.
+  if (events_queued_(display_, QueuedAlready) > 0) return true;
+  pollfd p{fd_, POLLIN, 0};
+  return poll(&p, 1, ms) != 0;  // a signal (-1) ends the wait too
+#else
+  (void)ms;
+  return true;
 #endif
 }
 
