@@ -3,7 +3,6 @@
 // test's own (Xvfb) set to the layout with setxkbmap, key presses by X key
 // code through the XTest extension, and a program that logs every word it
 // reads through INT 16h.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,10 +20,8 @@
 #include <vector>
 
 #include "test_programs.h"
+#include "tests/support/x_client.h"
 #include "tests/support/xvfb.h"
-
-// Last: Xlib defines macros such as None, True and Status.
-#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -41,99 +38,6 @@ constexpr unsigned kIsoKey = 94;
 unsigned ScanOfKeycode(unsigned keycode) {
   return keycode == kIsoKey ? 0x56 : keycode - 8;
 }
-
-// Requests on a window that went away fail; the test sees that in the log.
-int IgnoreXError(Display*, XErrorEvent*) {
-  return 0;
-}
-
-// libX11 and libXtst, loaded at run time as the window loads SDL.
-class XKeyboard {
- public:
-  explicit XKeyboard(const std::string& display) {
-    x11_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    xtst_ = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!x11_ || !xtst_) return;
-    open_ = Load<decltype(&XOpenDisplay)>(x11_, "XOpenDisplay");
-    close_ = Load<decltype(&XCloseDisplay)>(x11_, "XCloseDisplay");
-    root_ = Load<decltype(&XDefaultRootWindow)>(x11_, "XDefaultRootWindow");
-    tree_ = Load<decltype(&XQueryTree)>(x11_, "XQueryTree");
-    name_ = Load<decltype(&XFetchName)>(x11_, "XFetchName");
-    attributes_ = Load<decltype(&XGetWindowAttributes)>(x11_, "XGetWindowAttributes");
-    focus_ = Load<decltype(&XSetInputFocus)>(x11_, "XSetInputFocus");
-    errors_ = Load<decltype(&XSetErrorHandler)>(x11_, "XSetErrorHandler");
-    sync_ = Load<decltype(&XSync)>(x11_, "XSync");
-    free_ = Load<decltype(&XFree)>(x11_, "XFree");
-    fake_ = Load<int (*)(Display*, unsigned, int, unsigned long)>(xtst_, "XTestFakeKeyEvent");
-    if (!open_ || !close_ || !root_ || !tree_ || !name_ || !attributes_ || !focus_ || !errors_ ||
-        !sync_ || !free_ || !fake_) {
-      return;
-    }
-    errors_(IgnoreXError);
-    display_ = open_(display.c_str());
-  }
-  ~XKeyboard() {
-    if (display_) close_(display_);
-  }
-  XKeyboard(const XKeyboard&) = delete;
-  XKeyboard& operator=(const XKeyboard&) = delete;
-  bool ok() const { return display_ != nullptr; }
-
-  // The mapped top-level window whose name is `name` or begins with it and a
-  // space ("tika 1995"), or 0.
-  Window Find(const std::string& name) {
-    Window root = 0, parent = 0, found = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!tree_(display_, root_(display_), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-      char* title = nullptr;
-      XWindowAttributes a;
-      if (name_(display_, children[i], &title) && title) {
-        const std::string t = title;
-        const bool named = t == name || t.rfind(name + " ", 0) == 0;
-        if (named && attributes_(display_, children[i], &a) && a.map_state == IsViewable) {
-          found = children[i];
-        }
-        free_(title);
-      }
-    }
-    if (children) free_(children);
-    return found;
-  }
-  void Focus(Window w) {
-    focus_(display_, w, RevertToParent, CurrentTime);
-    sync_(display_, False);
-  }
-  // Presses `keycode` with the keys of `held` held down.
-  void Tap(unsigned keycode, const std::vector<unsigned>& held = {}) {
-    for (unsigned k : held) fake_(display_, k, True, 0);
-    fake_(display_, keycode, True, 0);
-    fake_(display_, keycode, False, 0);
-    for (auto k = held.rbegin(); k != held.rend(); ++k) fake_(display_, *k, False, 0);
-    sync_(display_, False);
-  }
-
- private:
-  template <typename F>
-  static F Load(void* lib, const char* name) {
-    return reinterpret_cast<F>(dlsym(lib, name));
-  }
-  void* x11_ = nullptr;
-  void* xtst_ = nullptr;
-  Display* display_ = nullptr;
-  decltype(&XOpenDisplay) open_ = nullptr;
-  decltype(&XCloseDisplay) close_ = nullptr;
-  decltype(&XDefaultRootWindow) root_ = nullptr;
-  decltype(&XQueryTree) tree_ = nullptr;
-  decltype(&XFetchName) name_ = nullptr;
-  decltype(&XGetWindowAttributes) attributes_ = nullptr;
-  decltype(&XSetInputFocus) focus_ = nullptr;
-  decltype(&XSetErrorHandler) errors_ = nullptr;
-  decltype(&XSync) sync_ = nullptr;
-  decltype(&XFree) free_ = nullptr;
-  int (*fake_)(Display*, unsigned, int, unsigned long) = nullptr;
-};
 
 // Runs argv and gives its exit code, or -1.
 int Spawn(const std::vector<std::string>& args) {
@@ -217,8 +121,8 @@ class LayoutKeys : public ::testing::Test {
     server_ = std::make_unique<testing_support::Xvfb>(xvfb);
     ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
     ASSERT_EQ(Spawn({setxkbmap, "-display", server_->display(), layout}), 0) << layout;
-    x_ = std::make_unique<XKeyboard>(server_->display());
-    if (!x_->ok()) GTEST_SKIP() << "libX11 or libXtst cannot be loaded";
+    x_ = std::make_unique<testing_support::XClient>(server_->display());
+    if (!x_->ok()) GTEST_SKIP() << x_->reason();
     if (!log_program) return;
 
     log_ = dir_.Path("keys.log");
@@ -229,8 +133,8 @@ class LayoutKeys : public ::testing::Test {
       return host::HostMain(4, argv, host_test::Info(host_test::KeyLogProgram));
     });
     ASSERT_GT(pid_, 0);
-    Window w = 0;
-    ASSERT_TRUE(WaitFor([&] { return (w = x_->Find("probe")) != 0; }, 30000)) << "no window";
+    unsigned long w = 0;
+    ASSERT_TRUE(WaitFor([&] { return (w = ShownWindow(pid_)) != 0; }, 30000)) << "no window";
     x_->Focus(w);
   }
   void TearDown() override {
@@ -239,7 +143,7 @@ class LayoutKeys : public ::testing::Test {
 
   // Presses one key and waits until the log has `expected` words, or a while.
   void Type(unsigned keycode, const std::vector<unsigned>& held, size_t expected) {
-    x_->Tap(keycode, held);
+    x_->TypeKeycode(keycode, held);
     WaitFor([&] { return Words(host_test::ReadFile(log_)).size() >= expected; }, 5000);
   }
   // Ends the program with Esc: its exit code.
@@ -250,6 +154,11 @@ class LayoutKeys : public ::testing::Test {
     return code;
   }
   std::vector<unsigned> Log() { return Words(host_test::ReadFile(log_)); }
+  // The mapped window of the process `pid`, or 0.
+  unsigned long ShownWindow(pid_t pid) {
+    const unsigned long w = x_->WindowOfPid(pid);
+    return w && x_->Viewable(w) ? w : 0;
+  }
 
   // Every key of the main block reaches the program with its own scan code;
   // the bare modifiers among them add nothing.
@@ -289,7 +198,7 @@ class LayoutKeys : public ::testing::Test {
 
   host_test::TempDir dir_;
   std::unique_ptr<testing_support::Xvfb> server_;
-  std::unique_ptr<XKeyboard> x_;
+  std::unique_ptr<testing_support::XClient> x_;
   std::string log_;
   pid_t pid_ = -1;
 };
@@ -376,13 +285,13 @@ TEST_F(LayoutKeys, IsoKeyEndsTheProgramsLoop) {
       return 127;
     });
     ASSERT_GT(pid, 0);
-    Window w = 0;
-    const bool shown = WaitFor([&] { return (w = x_->Find(name)) != 0; }, 30000);
+    unsigned long w = 0;
+    const bool shown = WaitFor([&] { return (w = ShownWindow(pid)) != 0; }, 30000);
     EXPECT_TRUE(shown) << "no window";
     int status = 0;
     for (int i = 0; shown && i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
       x_->Focus(w);
-      x_->Tap(kIsoKey);
+      x_->TypeKeycode(kIsoKey);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const int code = waitpid(pid, &status, WNOHANG) == pid ? WEXITSTATUS(status) : Wait(pid, 30);

@@ -201,13 +201,16 @@ bool XClient::Type(const std::vector<std::string>& keysyms) {
   return true;
 }
 
-bool XClient::TypeKeycode(unsigned keycode) {
+bool XClient::TypeKeycode(unsigned keycode, const std::vector<unsigned>& held) {
   Display* d = static_cast<Display*>(display_);
-  if (!x_->FakeKey(d, keycode, True, CurrentTime) || !x_->FakeKey(d, keycode, False, CurrentTime)) {
-    return false;
-  }
+  bool ok = true;
+  for (unsigned k : held) ok = x_->FakeKey(d, k, True, CurrentTime) && ok;
+  ok = x_->FakeKey(d, keycode, True, CurrentTime) && ok;
+  ok = x_->FakeKey(d, keycode, False, CurrentTime) && ok;
+  for (auto k = held.rbegin(); k != held.rend(); ++k)
+    ok = x_->FakeKey(d, *k, False, CurrentTime) && ok;
   Sync();
-  return true;
+  return ok;
 }
 
 bool XClient::Click(unsigned long window) {

@@ -53,8 +53,9 @@ class XClient {
   // Presses the keys named by X keysym names ("Return", "Alt_L", "Print") in
   // order, then releases them in reverse.
   bool Type(const std::vector<std::string>& keysyms);
-  // Presses and releases an X key code as it is (any layout).
-  bool TypeKeycode(unsigned keycode);
+  // Presses and releases an X key code as it is (any layout), with the key
+  // codes of `held` held down around it.
+  bool TypeKeycode(unsigned keycode, const std::vector<unsigned>& held = {});
   // A click of the first button in the window's middle.
   bool Click(unsigned long window);
   // Asks the window to close, as a window manager's close button does
