@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/host/options.h"
+#include "platform/pc/video_modes.h"
 
 namespace {
 
@@ -199,3 +200,27 @@ TEST(OptionDocs, RangesAreThoseOfTheParser) {
 }
 
 }  // namespace
+
+// --startup-mode's words name every start-up mode of the video BIOS's table,
+// and the graphics and 80x50 modes with the table's own summary of them.
+TEST(OptionDocs, StartupModesAreThoseOfTheVideoModeTable) {
+  std::string help;
+  for (const host::OptionEntry& o : host::HostOptions()) {
+    if (o.name == "startup-mode") help = std::string(o.help);
+  }
+  ASSERT_FALSE(help.empty());
+  for (const uint16_t mode : pc::StartupModes()) {
+    SCOPED_TRACE(mode);
+    EXPECT_TRUE(host::ParseOptions({"--startup-mode=" + std::to_string(mode)}).ok());
+    if (mode <= 3) {
+      EXPECT_NE(help.find("0-3"), std::string::npos);
+      continue;
+    }
+    EXPECT_TRUE(std::regex_search(help, std::regex("\\b" + std::to_string(mode) + "\\b")));
+    const std::string summary(pc::StartupModeSummary(mode));
+    ASSERT_FALSE(summary.empty());
+    if (summary.find("x25") == std::string::npos) {
+      EXPECT_NE(help.find(summary), std::string::npos) << summary;
+    }
+  }
+}
