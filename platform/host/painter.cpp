@@ -7,14 +7,6 @@
 namespace host {
 namespace {
 
-// a * (256 - w) + b * w, per byte of the two pixels, w from 0 to 256.
-uint32_t Blend(uint32_t a, uint32_t b, int w) {
-  const uint32_t wa = uint32_t(256 - w), wb = uint32_t(w);
-  const uint32_t even = ((a & 0x00FF00FF) * wa + (b & 0x00FF00FF) * wb) >> 8 & 0x00FF00FF;
-  const uint32_t odd = ((a >> 8 & 0x00FF00FF) * wa + (b >> 8 & 0x00FF00FF) * wb) & 0xFF00FF00;
-  return even | odd;
-}
-
 // The weighted sum of several pixels whose weights add up to 256.
 template <typename Get>
 uint32_t Mix(const AxisFilter::Tap* first, const AxisFilter::Tap* last, Get get) {
@@ -27,9 +19,8 @@ uint32_t Mix(const AxisFilter::Tap* first, const AxisFilter::Tap* last, Get get)
   return (even >> 8 & 0x00FF00FF) | (odd & 0xFF00FF00);
 }
 
-// Blend over a row of n pixels, byte by byte: the same sums as Blend (which
-// never carry from one byte into the next), in a loop the compiler turns
-// into vector code.
+// a * (256 - w) + b * w over a row of n pixels, byte by byte (w from 0 to
+// 256), in a loop the compiler turns into vector code.
 void BlendRow(uint32_t* dst, const uint32_t* a, const uint32_t* b, int w, int n) {
   auto* d = reinterpret_cast<uint8_t*>(dst);
   const auto* pa = reinterpret_cast<const uint8_t*>(a);
@@ -38,6 +29,38 @@ void BlendRow(uint32_t* dst, const uint32_t* a, const uint32_t* b, int w, int n)
   for (size_t i = 0; i < size_t(n) * 4; ++i) {
     d[i] = uint8_t(uint16_t(uint16_t(pa[i] * wa) + uint16_t(pb[i] * wb)) >> 8);
   }
+}
+
+// The same with a weight per pixel: weights[4x .. 4x+3] is pixel x's weight,
+// repeated for each byte.
+void BlendRowWeighted(uint32_t* dst, const uint32_t* a, const uint32_t* b, const uint16_t* weights,
+                      int n) {
+  auto* d = reinterpret_cast<uint8_t*>(dst);
+  const auto* pa = reinterpret_cast<const uint8_t*>(a);
+  const auto* pb = reinterpret_cast<const uint8_t*>(b);
+  for (size_t i = 0; i < size_t(n) * 4; ++i) {
+    const uint16_t wb = weights[i], wa = uint16_t(256 - wb);
+    d[i] = uint8_t(uint16_t(uint16_t(pa[i] * wa) + uint16_t(pb[i] * wb)) >> 8);
+  }
+}
+
+uint64_t RowHash(const uint8_t* row, int n) {
+  uint64_t h = 0x9E3779B97F4A7C15u ^ uint64_t(n);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, row + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDu;
+    h ^= h >> 29;
+  }
+  for (; i < n; ++i) h = (h ^ row[i]) * 0x100000001B3u;
+  return h ^ h >> 32;
+}
+
+size_t PowerOfTwoAtLeast(size_t n) {
+  size_t p = 16;
+  while (p < n) p *= 2;
+  return p;
 }
 
 }  // namespace
@@ -130,6 +153,32 @@ void PackDac(const pc::Frame& frame, const PixelFormat32& format, std::array<uin
   for (size_t i = 0; i < out.size(); ++i) out[i] = PackPixel(format, frame.dac[i]);
 }
 
+int MonitorPainter::Alike(const pc::Frame& frame, int y) {
+  if (alike_[size_t(y)] >= 0) return alike_[size_t(y)];
+  const size_t w = size_t(frame.width);
+  const uint8_t* row = &frame.pixels[size_t(y) * w];
+  const uint64_t h = RowHash(row, frame.width);
+  hash_[size_t(y)] = h;
+  const size_t mask = rows_by_hash_.size() - 1;
+  for (size_t slot = size_t(h) & mask;; slot = (slot + 1) & mask) {
+    const int other = rows_by_hash_[slot];
+    if (other < 0) {
+      rows_by_hash_[slot] = y;
+      return alike_[size_t(y)] = y;
+    }
+    if (hash_[size_t(other)] == h && std::memcmp(&frame.pixels[size_t(other) * w], row, w) == 0) {
+      return alike_[size_t(y)] = other;
+    }
+  }
+}
+
+const uint32_t* MonitorPainter::Source(const pc::Frame& frame, const Canvas& canvas, int x, int y) {
+  if (const int at = shown_at_[size_t(y)]; at >= 0) {
+    return canvas.pixels + size_t(at) * size_t(canvas.pitch) + x;
+  }
+  return Scaled(frame, y);
+}
+
 const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y) {
   for (ScaledRow& r : scaled_) {
     if (r.source == y) return r.pixels.data();
@@ -141,7 +190,18 @@ const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y) {
   const uint8_t* src = &frame.pixels[size_t(y) * size_t(frame.width)];
   if (const int k = columns_.factor(); k > 0) {
     uint32_t* out = r.pixels.data();
-    for (int x = 0; x < frame.width; ++x, out += k) std::fill_n(out, k, dac_[src[x]]);
+    if (k == 1) {
+      for (int x = 0; x < frame.width; ++x) out[x] = dac_[src[x]];
+    } else if (k == 2) {
+      // Both pixels in one store.
+      for (int x = 0; x < frame.width; ++x) {
+        const uint64_t p = dac_[src[x]];
+        const uint64_t two = p | p << 32;
+        std::memcpy(out + 2 * x, &two, 8);
+      }
+    } else {
+      for (int x = 0; x < frame.width; ++x, out += k) std::fill_n(out, k, dac_[src[x]]);
+    }
     return r.pixels.data();
   }
   if (const std::vector<int>& single = columns_.single(); !single.empty()) {
@@ -151,11 +211,17 @@ const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y) {
   packed_.resize(size_t(frame.width));
   for (int x = 0; x < frame.width; ++x) packed_[x] = dac_[src[x]];
   if (const std::vector<AxisFilter::Pair>& pairs = columns_.pairs(); !pairs.empty()) {
-    // Blend with weight 0 gives the first pixel unchanged.
-    for (size_t x = 0; x < pairs.size(); ++x) {
-      const AxisFilter::Pair& p = pairs[x];
-      r.pixels[x] = Blend(packed_[p.first], packed_[p.second], p.weight);
+    // Both pixels of every pair, then one blend over the row (weight 0 gives
+    // the first pixel unchanged).
+    const size_t n = pairs.size();
+    firsts_.resize(n);
+    seconds_.resize(n);
+    for (size_t x = 0; x < n; ++x) {
+      firsts_[x] = packed_[size_t(pairs[x].first)];
+      seconds_[x] = packed_[size_t(pairs[x].second)];
     }
+    BlendRowWeighted(r.pixels.data(), firsts_.data(), seconds_.data(), column_weights_.data(),
+                     int(n));
     return r.pixels.data();
   }
   for (int x = 0; x < columns_.target(); ++x) {
@@ -186,6 +252,10 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
   if (full) {
     if (columns_.source() != frame.width || columns_.target() != picture.w) {
       columns_.Build(frame.width, picture.w);
+      column_weights_.clear();
+      for (const AxisFilter::Pair& p : columns_.pairs()) {
+        column_weights_.insert(column_weights_.end(), 4, uint16_t(p.weight));
+      }
     }
     if (rows_.source() != frame.height || rows_.target() != picture.h) {
       rows_.Build(frame.height, picture.h);
@@ -209,32 +279,42 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
       std::fill(dirty_.begin() + y0, dirty_.begin() + y1, 1);
     }
   }
-  const AxisFilter::Tap* shown_first = nullptr;  // taps of the canvas row above, if painted
-  int shown_count = 0;
+  const size_t frame_rows = size_t(frame.height);
+  alike_.assign(frame_rows, -1);
+  hash_.resize(frame_rows);
+  shown_at_.assign(frame_rows, -1);
+  rows_by_hash_.assign(PowerOfTwoAtLeast(2 * frame_rows), -1);
+  blended_.assign(PowerOfTwoAtLeast(2 * size_t(picture.h)), Blended{});
+  const size_t blended_mask = blended_.size() - 1;
+  const size_t row_bytes = size_t(picture.w) * 4;
   for (int py = 0; py < picture.h; ++py) {
     const AxisFilter::Tap* t = rows_.begin(py);
     const int n = rows_.count(py);
     bool paint = full;
     for (int i = 0; i < n && !paint; ++i) paint = dirty_[t[i].index] != 0;
-    if (!paint) {
-      shown_first = nullptr;
-      continue;
-    }
+    if (!paint) continue;
     const int cy = picture.y + py;
     uint32_t* dst = canvas.pixels + size_t(cy) * size_t(canvas.pitch) + picture.x;
-    const bool same_as_above =
-        shown_first && shown_count == n &&
-        std::equal(t, t + n, shown_first, [](const AxisFilter::Tap& a, const AxisFilter::Tap& b) {
-          return a.index == b.index && a.weight == b.weight;
-        });
-    if (same_as_above) {
-      std::memcpy(dst, dst - canvas.pitch, size_t(picture.w) * 4);
-    } else if (n == 1) {
-      std::memcpy(dst, Scaled(frame, t->index), size_t(picture.w) * 4);
+    const int a = n <= 2 ? Alike(frame, t[0].index) : -1;
+    const int b = n == 2 ? Alike(frame, t[1].index) : a;
+    if (n <= 2 && a == b) {
+      // One frame row (or two alike): its scaled pixels.
+      std::memcpy(dst, Source(frame, canvas, picture.x, a), row_bytes);
+      if (shown_at_[size_t(a)] < 0) shown_at_[size_t(a)] = cy;
     } else if (n == 2) {
-      const uint32_t* a = Scaled(frame, t[0].index);
-      const uint32_t* b = Scaled(frame, t[1].index);
-      BlendRow(dst, a, b, t[1].weight, picture.w);
+      // Two frame rows blended, or a canvas row painted alike before.
+      const uint64_t key = uint64_t(a) << 32 | uint64_t(b) << 9 | uint64_t(t[1].weight);
+      size_t slot = size_t(key * 0x9E3779B97F4A7C15u >> 40) & blended_mask;
+      while (blended_[slot].at >= 0 && blended_[slot].key != key) slot = (slot + 1) & blended_mask;
+      if (blended_[slot].at >= 0) {
+        const uint32_t* same = canvas.pixels + size_t(blended_[slot].at) * size_t(canvas.pitch);
+        std::memcpy(dst, same + picture.x, row_bytes);
+      } else {
+        const uint32_t* first = Source(frame, canvas, picture.x, a);
+        const uint32_t* second = Source(frame, canvas, picture.x, b);
+        BlendRow(dst, first, second, t[1].weight, picture.w);
+        blended_[slot] = {key, cy};
+      }
     } else {
       // Shrinking by more than two: every frame row anew.
       for (int x = 0; x < picture.w; ++x) {
@@ -244,8 +324,6 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
         });
       }
     }
-    shown_first = t;
-    shown_count = n;
     if (!full) {
       if (!spans.empty() && spans.back().y + spans.back().h == cy) {
         ++spans.back().h;

@@ -104,6 +104,13 @@ class MonitorPainter {
     std::vector<uint32_t> pixels;
   };
   const uint32_t* Scaled(const pc::Frame& frame, int y);
+  // The first row looked at in this Paint whose pixels equal row y's: rows
+  // alike are scaled once and their canvas rows copied (a text screen has a
+  // few dozen different scan lines, a palette step repaints all of them).
+  int Alike(const pc::Frame& frame, int y);
+  // Frame row y (one Alike returned) scaled: a canvas row painted from it in
+  // this Paint, else a scaled row of its own.
+  const uint32_t* Source(const pc::Frame& frame, const Canvas& canvas, int x, int y);
 
   AxisFilter columns_, rows_;
   std::array<uint32_t, 256> dac_{};
@@ -113,9 +120,25 @@ class MonitorPainter {
   PixelFormat32 format_;
   bool painted_ = false;
   std::vector<uint32_t> packed_;  // one frame row through the DAC
-  ScaledRow scaled_[2];           // the last two frame rows scaled
+  // Columns made of one or two frame pixels: each one's pair through the DAC,
+  // and the second one's weight for each byte of a pixel.
+  std::vector<uint32_t> firsts_, seconds_;
+  std::vector<uint16_t> column_weights_;
+  ScaledRow scaled_[2];  // the last two frame rows scaled
   int next_slot_ = 0;
   std::vector<uint8_t> dirty_;  // per frame row: changed since the last Paint
+  // Per frame row, for this Paint: its Alike (-1: not looked at yet), its
+  // pixels' hash, and the canvas row showing it alone (-1: none yet).
+  std::vector<int> alike_;
+  std::vector<uint64_t> hash_;
+  std::vector<int> shown_at_;
+  std::vector<int> rows_by_hash_;  // open addressing: frame rows, -1 empty
+  // Canvas rows painted as a blend of two frame rows, by (rows, weight).
+  struct Blended {
+    uint64_t key = ~uint64_t(0);
+    int at = -1;
+  };
+  std::vector<Blended> blended_;
 };
 
 }  // namespace host

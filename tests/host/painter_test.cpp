@@ -246,3 +246,66 @@ TEST(MonitorPainter, PictureOutsideTheCanvasPaintsNothing) {
 }
 
 }  // namespace
+
+// The painter scales each different frame row once and copies canvas rows
+// made alike; the result must be what scaling every row on its own gives:
+// columns first, then rows, each a blend rounded down per byte.
+TEST(MonitorPainter, RowsAlikeAreScaledOnceWithTheSamePixels) {
+  struct Case {
+    int frame_w, frame_h, picture_w, picture_h;
+  };
+  // Text 720x400, mode 13h in a 960x600 window, mode 12h doubled.
+  const Case cases[] = {{720, 400, 1280, 960}, {320, 200, 773, 580}, {640, 480, 1280, 960}};
+  for (const Case& c : cases) {
+    pc::Frame f;
+    f.width = c.frame_w;
+    f.height = c.frame_h;
+    for (int i = 0; i < 256; ++i)
+      f.dac[size_t(i)] = {uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 3)};
+    // Bands of rows alike (three kinds, repeating), and single rows of their
+    // own between them.
+    f.pixels.resize(size_t(c.frame_w) * size_t(c.frame_h));
+    for (int y = 0; y < c.frame_h; ++y) {
+      const int kind = y % 11 == 5 ? 3 + y : (y / 4) % 3;
+      for (int x = 0; x < c.frame_w; ++x) {
+        f.pixels[size_t(y) * size_t(c.frame_w) + size_t(x)] = uint8_t((x / (kind + 2) + kind) % 7);
+      }
+    }
+    AxisFilter cols, rows;
+    cols.Build(c.frame_w, c.picture_w);
+    rows.Build(c.frame_h, c.picture_h);
+    auto blend = [](uint32_t a, uint32_t b, int w) {
+      uint32_t out = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t pa = a >> shift & 0xFF, pb = b >> shift & 0xFF;
+        out |= ((pa * uint32_t(256 - w) + pb * uint32_t(w)) >> 8) << shift;
+      }
+      return out;
+    };
+    std::vector<std::vector<uint32_t>> scaled(size_t(c.frame_h));
+    for (int y = 0; y < c.frame_h; ++y) {
+      for (int x = 0; x < c.picture_w; ++x) {
+        const AxisFilter::Tap* t = cols.begin(x);
+        auto pixel = [&](int col) { return host::PackPixel({}, f.Colour(col, y)); };
+        scaled[size_t(y)].push_back(cols.count(x) == 1
+                                        ? pixel(t->index)
+                                        : blend(pixel(t[0].index), pixel(t[1].index), t[1].weight));
+      }
+    }
+    std::vector<uint32_t> pixels(size_t(c.picture_w) * size_t(c.picture_h), kPoison);
+    MonitorPainter painter;
+    painter.Paint(f, Nothing(), Canvas{pixels.data(), c.picture_w, c.picture_h, c.picture_w},
+                  {0, 0, c.picture_w, c.picture_h}, {}, false);
+    for (int y = 0; y < c.picture_h; ++y) {
+      const AxisFilter::Tap* t = rows.begin(y);
+      for (int x = 0; x < c.picture_w; ++x) {
+        const uint32_t want = rows.count(y) == 1
+                                  ? scaled[size_t(t->index)][size_t(x)]
+                                  : blend(scaled[size_t(t[0].index)][size_t(x)],
+                                          scaled[size_t(t[1].index)][size_t(x)], t[1].weight);
+        ASSERT_EQ(pixels[size_t(y) * size_t(c.picture_w) + size_t(x)], want)
+            << c.frame_w << "x" << c.frame_h << " at " << x << "," << y;
+      }
+    }
+  }
+}

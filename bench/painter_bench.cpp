@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What the window's CPU painter costs per presented frame, on frames of the
+// real programs (taken from headless runs on the virtual clock): a palette
+// step of tika's greeting (text mode) and of its calendar (mode 12h), each a
+// whole repaint, and one step of umzug's marquee (only its band), at the
+// window sizes the window benchmark measures.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "calendar/flow.h"
+#include "notice/umzug.h"
+#include "platform/host/painter.h"
+#include "platform/host/window_layout.h"
+#include "platform/pc/output_stage.h"
+#include "tests/support/virtual_pc.h"
+
+namespace {
+
+using testing_support::Ms;
+using testing_support::VirtualPc;
+
+struct Shot {
+  pc::Frame frame;
+  pc::FrameChanges changes;  // since the shot before
+};
+
+// Frames of a headless run: one at each of `at` (ms), with what changed since
+// the previous one.
+std::vector<Shot> Shots(void (*entry)(pc::Machine&), const pc::MachineConfig& config,
+                        std::vector<uint64_t> at) {
+  VirtualPc v(config);
+  v.host.SetTimeLimit(Ms(at.back() + 10));
+  auto stage = std::make_shared<pc::OutputStage>();
+  auto shots = std::make_shared<std::vector<Shot>>();
+  for (uint64_t ms : at) {
+    v.host.AddAction(Ms(ms), [stage, shots](pc::Machine& m) {
+      Shot s;
+      s.frame = stage->Scan(m, &s.changes);
+      shots->push_back(std::move(s));
+    });
+  }
+  v.Run(entry);
+  return *shots;
+}
+
+const std::vector<Shot>& TikaShots() {
+  // The greeting (text mode) and the calendar of 1996 (mode 12h).
+  pc::MachineConfig config;
+  config.command_tail = " 1996";
+  static const std::vector<Shot> shots = Shots(calendar::TikaMain, config, {500, 4000});
+  return shots;
+}
+
+const std::vector<Shot>& UmzugShots() {
+  // Two marquee frames one retrace apart, each with the band rows that differ
+  // from the other.
+  static const std::vector<Shot> shots = [] {
+    std::vector<Shot> s = Shots(notice::UmzugMain, {}, {2000, 2015});
+    s[0].changes = s[1].changes;
+    return s;
+  }();
+  return shots;
+}
+
+// Paints `shots` in turn, each with what changed since the one before; with
+// `full`, the whole picture each time (a palette step).
+void Paint(benchmark::State& state, const std::vector<Shot>& shots, int canvas_w, int canvas_h,
+           bool full) {
+  std::vector<uint32_t> pixels(size_t(canvas_w) * size_t(canvas_h));
+  const host::Canvas canvas{pixels.data(), canvas_w, canvas_h, canvas_w};
+  const host::PictureRect picture = host::PictureArea(canvas_w, canvas_h);
+  const host::PixelFormat32 format;
+  host::MonitorPainter painter;
+  painter.Paint(shots.back().frame, {}, canvas, picture, format, true);
+  size_t next = 0;
+  for (auto _ : state) {
+    const Shot& shot = shots[next];
+    next = (next + 1) % shots.size();
+    auto spans = painter.Paint(shot.frame, shot.changes, canvas, picture, format, full);
+    benchmark::DoNotOptimize(spans);
+    benchmark::ClobberMemory();
+  }
+  state.counters["picture_w"] = picture.w;
+  state.counters["picture_h"] = picture.h;
+}
+
+void BM_TikaGreetingPaletteStep(benchmark::State& state) {
+  Paint(state, {TikaShots()[0]}, 1312, 992, true);
+}
+void BM_TikaCalendarPaletteStep(benchmark::State& state) {
+  Paint(state, {TikaShots()[1]}, 1312, 992, true);
+}
+void BM_UmzugMarqueeStep960x600(benchmark::State& state) {
+  Paint(state, UmzugShots(), 960, 600, false);
+}
+void BM_UmzugMarqueeStep3840x2160(benchmark::State& state) {
+  Paint(state, UmzugShots(), 3840, 2160, false);
+}
+
+BENCHMARK(BM_TikaGreetingPaletteStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TikaCalendarPaletteStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UmzugMarqueeStep960x600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UmzugMarqueeStep3840x2160)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
