@@ -84,7 +84,7 @@ void WindowHost::PumpEvents(pc::Machine& m) {
   // SDL pumps the X connection when that has something, and at least every
   // kMaxSleep for whatever else a pump does.
   const pc::Nanos now = m.clock.Now();
-  if (!probe_.attached() || probe_.Pending() || now - last_pump_ >= kMaxSleep) {
+  if (!probe_.attached() || probe_.TakePending() || now - last_pump_ >= kMaxSleep) {
     sdl_->PumpEvents();
     last_pump_ = now;
   }
@@ -98,20 +98,21 @@ void WindowHost::WaitForEvents(pc::Machine& m, pc::Nanos wake) {
   const pc::Nanos now = m.clock.Now();
   if (wake <= now) return;
   const pc::Nanos remaining = std::min(wake - now, kMaxSleep);
-  if (remaining >= 2 * pc::kNanosPerMilli) {
-    // Whole milliseconds, one short, so the rest is slept precisely below.
+  if (probe_.attached()) {
+    // Something on the connection: the caller's next pump takes it. Else the
+    // time has passed on a real clock (to the nanosecond: one wake-up a
+    // wait), and a virtual one is moved on.
+    if (probe_.Wait(int64_t(remaining))) return;
+    m.clock.SleepUntil(now + remaining);
+  } else if (remaining >= 2 * pc::kNanosPerMilli) {
+    // SDL waits in whole milliseconds: one short, so the rest is slept
+    // precisely below.
     const int ms = int(remaining / pc::kNanosPerMilli) - 1;
-    if (probe_.attached()) {
-      // Something on the connection: the caller's next pump takes it.
-      if (probe_.Wait(ms)) return;
-    } else {
-      SDL_Event e;
-      if (sdl_->WaitEventTimeout(&e, ms) == 1) {
-        HandleEvent(m, e);
-        return;
-      }
+    SDL_Event e;
+    if (sdl_->WaitEventTimeout(&e, ms) == 1) {
+      HandleEvent(m, e);
+      return;
     }
-    // That much time has passed on a real clock; a virtual one is moved on.
     m.clock.SleepUntil(now + pc::Nanos(ms) * pc::kNanosPerMilli);
   } else {
     m.clock.SleepUntil(now + remaining);

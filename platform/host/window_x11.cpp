@@ -128,24 +128,29 @@ void X11EventProbe::Attach(const SdlLibrary& sdl, SDL_Window* window) {
 #endif
 }
 
-bool X11EventProbe::Pending() const {
+bool X11EventProbe::TakePending() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (!display_) return true;
-  return events_queued_(display_, QueuedAfterReading) > 0;
+  const bool readable = readable_;
+  readable_ = false;
+  return readable || events_queued_(display_, QueuedAlready) > 0;
 #else
   return true;
 #endif
 }
 
-bool X11EventProbe::Wait(int ms) const {
+bool X11EventProbe::Wait(int64_t nanos) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (!display_) return true;
   // Events read from the socket while waiting for a reply wait in Xlib's queue.
   if (events_queued_(display_, QueuedAlready) > 0) return true;
   pollfd p{fd_, POLLIN, 0};
-  return poll(&p, 1, ms) != 0;  // a signal (-1) ends the wait too
+  const timespec timeout{time_t(nanos / 1'000'000'000), long(nanos % 1'000'000'000)};
+  const int ready = ppoll(&p, 1, &timeout, nullptr);
+  readable_ = readable_ || ready > 0;
+  return ready != 0;  // a signal (-1) ends the wait too
 #else
-  (void)ms;
+  (void)nanos;
   return true;
 #endif
 }

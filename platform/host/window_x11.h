@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/host/sdl_library.h"
@@ -27,26 +28,28 @@ X11Facts X11FactsOf(const SdlLibrary& sdl, SDL_Window* window);
 // X server on display :N") and exit code 255, as when the window is closed.
 void EndOnLostConnection(const SdlLibrary& sdl, SDL_Window* window);
 
-// Whether the X connection of a window has anything for SDL to read, asked
-// with one look at the socket instead of the many reads of an SDL event pump:
-// most looks find nothing, and those reads were most of what an idle window
-// cost. Not attached (other systems): always "maybe".
+// Whether the X connection of a window has anything for SDL to read, known
+// from the waits on its socket instead of the many reads of an SDL event
+// pump: most looks find nothing, and those reads were most of what an idle
+// window cost. Not attached (other systems): always "maybe".
 class X11EventProbe {
  public:
   void Attach(const SdlLibrary& sdl, SDL_Window* window);
   bool attached() const { return display_ != nullptr; }
-  // True when events are queued or arrive on the connection (one read of the
-  // socket, none when they are already queued).
-  bool Pending() const;
-  // Waits up to `ms` milliseconds for the connection to have something to
-  // read; true when it has (at once when events are queued already) or a
-  // signal came, false when the time ran out.
-  bool Wait(int ms) const;
+  // True when events are queued or the last Wait found the connection
+  // readable (which it then forgets: the pump that follows reads it). No
+  // read of the socket.
+  bool TakePending();
+  // Waits up to `nanos` for the connection to have something to read; true
+  // when it has (at once when events are queued already) or a signal came,
+  // false when the time ran out.
+  bool Wait(int64_t nanos);
 
  private:
   void* display_ = nullptr;
   int fd_ = -1;
   int (*events_queued_)(void*, int) = nullptr;
+  bool readable_ = false;
 };
 
 }  // namespace host
