@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the window's CPU painter costs per presented frame, on frames of the
 // real programs (taken from headless runs on the virtual clock): a palette
-// step of tika's greeting (text mode) and of its calendar (mode 12h), each a
-// whole repaint, and one step of umzug's marquee (only its band), at the
-// window sizes the window benchmark measures.
+// step of tika's greeting (text mode) and of its calendar (mode 12h), a whole
+// repaint of the calendar, and one step of umzug's marquee (only its band),
+// at the window sizes the window benchmark measures.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -87,10 +87,26 @@ void Paint(benchmark::State& state, const std::vector<Shot>& shots, int canvas_w
   state.counters["picture_h"] = picture.h;
 }
 
+// A frame and the same at a palette step of a fade (every DAC entry at half
+// its brightness), each one's changes "all", as the output stage reports a
+// DAC change.
+std::vector<Shot> PaletteSteps(const Shot& shot) {
+  std::vector<Shot> steps(2, shot);
+  for (pc::Rgb8& c : steps[1].frame.dac) {
+    c = {uint8_t(c.red / 2), uint8_t(c.green / 2), uint8_t(c.blue / 2)};
+  }
+  for (Shot& s : steps) s.changes = {true, {}};
+  return steps;
+}
+
 void BM_TikaGreetingPaletteStep(benchmark::State& state) {
-  Paint(state, {TikaShots()[0]}, 1312, 992, true);
+  Paint(state, PaletteSteps(TikaShots()[0]), 1312, 992, false);
 }
 void BM_TikaCalendarPaletteStep(benchmark::State& state) {
+  Paint(state, PaletteSteps(TikaShots()[1]), 1312, 992, false);
+}
+// A window exposed or resized: everything.
+void BM_TikaCalendarWholeRepaint(benchmark::State& state) {
   Paint(state, {TikaShots()[1]}, 1312, 992, true);
 }
 void BM_UmzugMarqueeStep960x600(benchmark::State& state) {
@@ -102,6 +118,7 @@ void BM_UmzugMarqueeStep3840x2160(benchmark::State& state) {
 
 BENCHMARK(BM_TikaGreetingPaletteStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TikaCalendarPaletteStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TikaCalendarWholeRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UmzugMarqueeStep960x600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UmzugMarqueeStep3840x2160)->Unit(benchmark::kMicrosecond);
 

@@ -172,6 +172,50 @@ int MonitorPainter::Alike(const pc::Frame& frame, int y) {
   }
 }
 
+void MonitorPainter::NoteColours(const pc::Frame& frame, int y) {
+  ColourSet& set = colours_[size_t(y)];
+  set = ColourSet{};
+  colours_known_[size_t(y)] = 1;
+  const uint8_t* row = &frame.pixels[size_t(y) * size_t(frame.width)];
+  for (int x = 0; x < frame.width; ++x) set[row[x] >> 6] |= uint64_t(1) << (row[x] & 63);
+}
+
+void MonitorPainter::MarkDirty(const pc::Frame& frame, const pc::FrameChanges& changes) {
+  const size_t w = size_t(frame.width);
+  dirty_.assign(size_t(frame.height), 0);
+  if (changes.all) {
+    // The DAC (or the mode) changed: the rows whose pixels differ from those
+    // painted last.
+    for (size_t y = 0; y < dirty_.size(); ++y) {
+      dirty_[y] = std::memcmp(&frame.pixels[y * w], &shown_[y * w], w) != 0;
+    }
+  } else {
+    for (const pc::LineSpan& s : changes.lines) {
+      const int y0 = std::clamp(s.y, 0, frame.height), y1 = std::clamp(s.y + s.h, 0, frame.height);
+      std::fill(dirty_.begin() + y0, dirty_.begin() + y1, 1);
+    }
+  }
+  for (size_t y = 0; y < dirty_.size(); ++y) {
+    if (!dirty_[y]) continue;
+    std::memcpy(&shown_[y * w], &frame.pixels[y * w], w);
+    colours_known_[y] = 0;
+  }
+  // And the rows that show a colour whose DAC entry changed (a palette fade
+  // leaves black, and the rows all black, as they are).
+  ColourSet changed{};
+  for (size_t i = 0; i < dac_.size(); ++i) {
+    if (dac_[i] != shown_dac_[i]) changed[i >> 6] |= uint64_t(1) << (i & 63);
+  }
+  if (changed == ColourSet{}) return;
+  for (size_t y = 0; y < dirty_.size(); ++y) {
+    if (dirty_[y]) continue;
+    if (!colours_known_[y]) NoteColours(frame, int(y));
+    const ColourSet& set = colours_[y];
+    dirty_[y] = dirty_[y] || (set[0] & changed[0]) || (set[1] & changed[1]) ||
+                (set[2] & changed[2]) || (set[3] & changed[3]);
+  }
+}
+
 const uint32_t* MonitorPainter::Source(const pc::Frame& frame, const Canvas& canvas, int x, int y) {
   if (const int at = shown_at_[size_t(y)]; at >= 0) {
     return canvas.pixels + size_t(at) * size_t(canvas.pitch) + x;
@@ -244,9 +288,9 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
   }
   PackDac(frame, format, dac_);
   const uint32_t border = dac_[frame.border];
-  full = full || changes.all || !painted_ || columns_.source() != frame.width ||
-         rows_.source() != frame.height || !(picture == picture_) || border != border_pixel_ ||
-         canvas.width != canvas_w_ || canvas.height != canvas_h_ || !(format == format_);
+  full = full || !painted_ || columns_.source() != frame.width || rows_.source() != frame.height ||
+         !(picture == picture_) || border != border_pixel_ || canvas.width != canvas_w_ ||
+         canvas.height != canvas_h_ || !(format == format_);
   // Scaled rows are in the old colours after a change of the DAC.
   for (ScaledRow& r : scaled_) r.source = -1;
   if (full) {
@@ -272,13 +316,13 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
       }
     }
     spans.push_back({0, canvas.height});
+    shown_ = frame.pixels;
+    colours_.resize(size_t(frame.height));
+    colours_known_.assign(size_t(frame.height), 0);
   } else {
-    dirty_.assign(size_t(frame.height), 0);
-    for (const pc::LineSpan& s : changes.lines) {
-      const int y0 = std::clamp(s.y, 0, frame.height), y1 = std::clamp(s.y + s.h, 0, frame.height);
-      std::fill(dirty_.begin() + y0, dirty_.begin() + y1, 1);
-    }
+    MarkDirty(frame, changes);
   }
+  shown_dac_ = dac_;
   const size_t frame_rows = size_t(frame.height);
   alike_.assign(frame_rows, -1);
   hash_.resize(frame_rows);

@@ -89,10 +89,12 @@ void PackDac(const pc::Frame& frame, const PixelFormat32& format, std::array<uin
 class MonitorPainter {
  public:
   // Paints `frame` stretched to `picture` on the canvas. With `full`, at the
-  // first call, or when anything but the frame's pixels changed (size, DAC,
-  // border, picture, canvas, format), everything is painted and one span
-  // covers the canvas; otherwise only the picture rows made of the frame rows
-  // in `changes`.
+  // first call, or when the frame's size, the border, the picture, the canvas
+  // or the format changed, everything is painted and one span covers the
+  // canvas; otherwise only the picture rows made of frame rows that changed:
+  // those in `changes`, or when it says all, those whose pixels differ from
+  // the last painted, and in either case those that show a colour whose DAC
+  // entry changed.
   std::vector<RowSpan> Paint(const pc::Frame& frame, const pc::FrameChanges& changes,
                              const Canvas& canvas, const PictureRect& picture,
                              const PixelFormat32& format, bool full);
@@ -111,6 +113,10 @@ class MonitorPainter {
   // Frame row y (one Alike returned) scaled: a canvas row painted from it in
   // this Paint, else a scaled row of its own.
   const uint32_t* Source(const pc::Frame& frame, const Canvas& canvas, int x, int y);
+  // Which DAC entries frame row y shows, from its pixels.
+  void NoteColours(const pc::Frame& frame, int y);
+  // dirty_ for a Paint of less than everything; shown_ and colours_ follow.
+  void MarkDirty(const pc::Frame& frame, const pc::FrameChanges& changes);
 
   AxisFilter columns_, rows_;
   std::array<uint32_t, 256> dac_{};
@@ -127,6 +133,13 @@ class MonitorPainter {
   ScaledRow scaled_[2];  // the last two frame rows scaled
   int next_slot_ = 0;
   std::vector<uint8_t> dirty_;  // per frame row: changed since the last Paint
+  // The frame's pixels and the DAC as painted last, and per frame row the set
+  // of DAC entries it shows (found when a DAC change asks for it).
+  std::vector<uint8_t> shown_;
+  std::array<uint32_t, 256> shown_dac_{};
+  using ColourSet = std::array<uint64_t, 4>;
+  std::vector<ColourSet> colours_;
+  std::vector<uint8_t> colours_known_;
   // Per frame row, for this Paint: its Alike (-1: not looked at yet), its
   // pixels' hash, and the canvas row showing it alone (-1: none yet).
   std::vector<int> alike_;

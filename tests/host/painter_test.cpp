@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -160,16 +161,14 @@ TEST(MonitorPainter, AnythingElseChangedPaintsEverything) {
     const char* what;
     int canvas_w, canvas_h;
     PictureRect picture;
-    bool dac_changed;
     uint8_t border;
     PixelFormat32 format;
   };
   const Case cases[] = {
-      {"DAC", 10, 8, {1, 1, 8, 6}, true, 9, {}},
-      {"border", 10, 8, {1, 1, 8, 6}, false, 1, {}},
-      {"picture", 10, 8, {0, 0, 8, 6}, false, 9, {}},
-      {"canvas", 12, 8, {1, 1, 8, 6}, false, 9, {}},
-      {"format", 10, 8, {1, 1, 8, 6}, false, 9, {0, 8, 16, 0xFF000000}},
+      {"border", 10, 8, {1, 1, 8, 6}, 1, {}},
+      {"picture", 10, 8, {0, 0, 8, 6}, 9, {}},
+      {"canvas", 12, 8, {1, 1, 8, 6}, 9, {}},
+      {"format", 10, 8, {1, 1, 8, 6}, 9, {0, 8, 16, 0xFF000000}},
   };
   for (const Case& c : cases) {
     Surface first(10, 8);
@@ -178,13 +177,85 @@ TEST(MonitorPainter, AnythingElseChangedPaintsEverything) {
     Surface s(c.canvas_w, c.canvas_h);
     pc::Frame f = Screen();
     f.border = c.border;
-    pc::FrameChanges changes;
-    changes.all = c.dac_changed;
-    EXPECT_EQ(painter.Paint(f, changes, s.canvas(), c.picture, c.format, false),
+    EXPECT_EQ(painter.Paint(f, Nothing(), s.canvas(), c.picture, c.format, false),
               (std::vector<RowSpan>{{0, c.canvas_h}}))
         << c.what;
     EXPECT_NE(s.At(0, 0), kPoison) << c.what;
   }
+}
+
+TEST(MonitorPainter, AllChangedRepaintsTheRowsThatShowDifferently) {
+  // Frame rows: red and green; all black; blue; black and blue. Each is
+  // three canvas rows (a 2x4 frame on a 4x12 canvas).
+  pc::Frame f;
+  f.width = 2;
+  f.height = 4;
+  f.pixels = {1, 2, 0, 0, 3, 3, 0, 3};
+  f.dac[1] = {255, 0, 0};
+  f.dac[2] = {0, 255, 0};
+  f.dac[3] = {0, 0, 255};
+  pc::FrameChanges all;
+  all.all = true;
+  struct Case {
+    const char* what;
+    void (*change)(pc::Frame&);
+    std::vector<RowSpan> spans;
+  };
+  const Case cases[] = {
+      // A palette step: the rows showing blue, not the black ones.
+      {"blue fades",
+       [](pc::Frame& g) {
+         g.dac[3] = {0, 0, 128};
+       },
+       {{6, 6}}},
+      {"an entry not shown",
+       [](pc::Frame& g) {
+         g.dac[7] = {1, 1, 1};
+       },
+       {}},
+      // A mode set that keeps the size and the DAC: the rows whose pixels
+      // differ.
+      {"pixels", [](pc::Frame& g) { g.pixels[3] = 2; }, {{3, 3}}},
+      {"nothing", [](pc::Frame&) {}, {}},
+  };
+  for (const Case& c : cases) {
+    Surface s(4, 12);
+    MonitorPainter painter;
+    painter.Paint(f, Nothing(), s.canvas(), {0, 0, 4, 12}, {}, false);
+    const std::vector<uint32_t> before = s.pixels;
+    pc::Frame g = f;
+    c.change(g);
+    EXPECT_EQ(painter.Paint(g, all, s.canvas(), {0, 0, 4, 12}, {}, false), c.spans) << c.what;
+    // Every canvas row is what painting g afresh gives; rows outside the
+    // spans were not written (their old pixels are g's as well).
+    Surface fresh(4, 12);
+    MonitorPainter other;
+    other.Paint(g, Nothing(), fresh.canvas(), {0, 0, 4, 12}, {}, false);
+    EXPECT_EQ(s.pixels, fresh.pixels) << c.what;
+    for (int y = 0; y < 12; ++y) {
+      const bool in_span = std::any_of(c.spans.begin(), c.spans.end(),
+                                       [&](const RowSpan& r) { return y >= r.y && y < r.y + r.h; });
+      if (!in_span) {
+        for (int x = 0; x < 4; ++x)
+          ASSERT_EQ(s.At(x, y), before[size_t(y) * 4 + size_t(x)]) << c.what;
+      }
+    }
+  }
+  // A row that changed its pixels shows its new colours at the next palette
+  // step too (what the painter knows of a row follows its pixels).
+  Surface s(4, 12);
+  MonitorPainter painter;
+  painter.Paint(f, Nothing(), s.canvas(), {0, 0, 4, 12}, {}, false);
+  pc::Frame g = f;
+  g.pixels[2] = 3;  // row 1: blue and black
+  pc::FrameChanges row1;
+  row1.lines = {{1, 1}};
+  EXPECT_EQ(painter.Paint(g, row1, s.canvas(), {0, 0, 4, 12}, {}, false),
+            (std::vector<RowSpan>{{3, 3}}));
+  g.dac[3] = {0, 0, 64};
+  EXPECT_EQ(painter.Paint(g, all, s.canvas(), {0, 0, 4, 12}, {}, false),
+            (std::vector<RowSpan>{{3, 9}}));
+  EXPECT_EQ(s.At(0, 3), 0x000040u);
 }
 
 TEST(MonitorPainter, PixelFormatAndPitch) {
