@@ -182,18 +182,19 @@ void MonitorPainter::NoteColours(const pc::Frame& frame, int y) {
 
 void MonitorPainter::MarkDirty(const pc::Frame& frame, const pc::FrameChanges& changes) {
   const size_t w = size_t(frame.width);
-  dirty_.assign(size_t(frame.height), 0);
-  if (changes.all) {
-    // The DAC (or the mode) changed: the rows whose pixels differ from those
-    // painted last.
-    for (size_t y = 0; y < dirty_.size(); ++y) {
-      dirty_[y] = std::memcmp(&frame.pixels[y * w], &shown_[y * w], w) != 0;
-    }
-  } else {
+  // The rows that may have changed (all of them when the DAC or the mode
+  // did), and of those the ones whose pixels differ from those painted last:
+  // a program often writes the same pixels again (the marquee its whole band
+  // where half the rows come out as they were).
+  dirty_.assign(size_t(frame.height), changes.all ? 1 : 0);
+  if (!changes.all) {
     for (const pc::LineSpan& s : changes.lines) {
       const int y0 = std::clamp(s.y, 0, frame.height), y1 = std::clamp(s.y + s.h, 0, frame.height);
       std::fill(dirty_.begin() + y0, dirty_.begin() + y1, 1);
     }
+  }
+  for (size_t y = 0; y < dirty_.size(); ++y) {
+    dirty_[y] = dirty_[y] && std::memcmp(&frame.pixels[y * w], &shown_[y * w], w) != 0;
   }
   for (size_t y = 0; y < dirty_.size(); ++y) {
     if (!dirty_[y]) continue;

@@ -143,8 +143,9 @@ TEST(MonitorPainter, OnlyChangedRowsArePainted) {
   s.Poison();
   f.pixels[2] = 5;  // blue becomes (0,128,255)
   f.dac[5] = {0, 128, 255};
+  // Row 0 was written too, with the pixels it had: nothing to paint there.
   pc::FrameChanges changes;
-  changes.lines = {{1, 1}};
+  changes.lines = {{0, 2}};
   const auto spans = painter.Paint(f, changes, s.canvas(), {1, 1, 8, 6}, {}, false);
   EXPECT_EQ(spans, (std::vector<RowSpan>{{4, 3}}));
   for (int y = 0; y < 8; ++y) {
