@@ -233,19 +233,18 @@ const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y) {
   r.source = y;
   r.pixels.resize(size_t(columns_.target()));
   const uint8_t* src = &frame.pixels[size_t(y) * size_t(frame.width)];
+  const size_t width = size_t(frame.width);
+  const uint32_t* dac = dac_.data();
   if (const int k = columns_.factor(); k > 0) {
     uint32_t* out = r.pixels.data();
     if (k == 1) {
-      for (int x = 0; x < frame.width; ++x) out[x] = dac_[src[x]];
+      for (size_t x = 0; x < width; ++x) out[x] = dac[src[x]];
     } else if (k == 2) {
       // Both pixels in one store.
-      for (int x = 0; x < frame.width; ++x) {
-        const uint64_t p = dac_[src[x]];
-        const uint64_t two = p | p << 32;
-        std::memcpy(out + 2 * x, &two, 8);
-      }
+      const uint64_t* doubled = doubled_dac_.data();
+      for (size_t x = 0; x < width; ++x) std::memcpy(out + 2 * x, &doubled[src[x]], 8);
     } else {
-      for (int x = 0; x < frame.width; ++x, out += k) std::fill_n(out, k, dac_[src[x]]);
+      for (size_t x = 0; x < width; ++x, out += k) std::fill_n(out, k, dac[src[x]]);
     }
     return r.pixels.data();
   }
@@ -253,17 +252,21 @@ const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y) {
     for (size_t x = 0; x < single.size(); ++x) r.pixels[x] = dac_[src[single[x]]];
     return r.pixels.data();
   }
-  packed_.resize(size_t(frame.width));
-  for (int x = 0; x < frame.width; ++x) packed_[x] = dac_[src[x]];
+  packed_.resize(width);
+  uint32_t* packed = packed_.data();
+  for (size_t x = 0; x < width; ++x) packed[x] = dac[src[x]];
   if (const std::vector<AxisFilter::Pair>& pairs = columns_.pairs(); !pairs.empty()) {
     // Both pixels of every pair, then one blend over the row (weight 0 gives
     // the first pixel unchanged).
     const size_t n = pairs.size();
     firsts_.resize(n);
     seconds_.resize(n);
+    const AxisFilter::Pair* pair = pairs.data();
+    uint32_t* first = firsts_.data();
+    uint32_t* second = seconds_.data();
     for (size_t x = 0; x < n; ++x) {
-      firsts_[x] = packed_[size_t(pairs[x].first)];
-      seconds_[x] = packed_[size_t(pairs[x].second)];
+      first[x] = packed[size_t(pair[x].first)];
+      second[x] = packed[size_t(pair[x].second)];
     }
     BlendRowWeighted(r.pixels.data(), firsts_.data(), seconds_.data(), column_weights_.data(),
                      int(n));
@@ -288,6 +291,7 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
     return spans;
   }
   PackDac(frame, format, dac_);
+  for (size_t i = 0; i < dac_.size(); ++i) doubled_dac_[i] = uint64_t(dac_[i]) << 32 | dac_[i];
   const uint32_t border = dac_[frame.border];
   full = full || !painted_ || columns_.source() != frame.width || rows_.source() != frame.height ||
          !(picture == picture_) || border != border_pixel_ || canvas.width != canvas_w_ ||

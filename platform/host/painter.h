@@ -120,6 +120,7 @@ class MonitorPainter {
 
   AxisFilter columns_, rows_;
   std::array<uint32_t, 256> dac_{};
+  std::array<uint64_t, 256> doubled_dac_{};  // each entry twice, for columns doubled
   uint32_t border_pixel_ = 0;
   PictureRect picture_;
   int canvas_w_ = 0, canvas_h_ = 0;
