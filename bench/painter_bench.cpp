@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "calendar/flow.h"
@@ -116,12 +118,77 @@ void BM_UmzugMarqueeStep3840x2160(benchmark::State& state) {
   Paint(state, UmzugShots(), 3840, 2160, false);
 }
 
-BENCHMARK(BM_TikaGreetingPaletteStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TikaCalendarPaletteStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TikaCalendarWholeRepaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UmzugMarqueeStep960x600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UmzugMarqueeStep3840x2160)->Unit(benchmark::kMicrosecond);
+// The figures, in the order of the table.
+struct Figure {
+  const char* name;
+  const char* what;
+  const char* canvas;
+};
+constexpr Figure kFigures[] = {
+    {"BM_TikaGreetingPaletteStep", "tika greeting (text mode), a palette step", "1312x992"},
+    {"BM_TikaCalendarPaletteStep", "tika calendar (mode 12h), a palette step", "1312x992"},
+    {"BM_TikaCalendarWholeRepaint", "tika calendar (mode 12h), the whole window", "1312x992"},
+    {"BM_UmzugMarqueeStep960x600", "umzug marquee (mode 13h), one step", "960x600"},
+    {"BM_UmzugMarqueeStep3840x2160", "umzug marquee (mode 13h), one step", "3840x2160"},
+};
+
+BENCHMARK(BM_TikaGreetingPaletteStep)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TikaCalendarPaletteStep)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TikaCalendarWholeRepaint)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UmzugMarqueeStep960x600)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UmzugMarqueeStep3840x2160)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Collects the medians for the Markdown table.
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> median_us;
+  std::map<std::string, std::string> picture;
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
+      const std::string name = r.run_name.function_name;
+      median_us[name] = r.GetAdjustedCPUTime();
+      const auto w = r.counters.find("picture_w"), h = r.counters.find("picture_h");
+      if (w != r.counters.end() && h != r.counters.end()) {
+        picture[name] = std::to_string(int(w->second)) + "x" + std::to_string(int(h->second));
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::printf(
+      "\n### The window's CPU painter (in-process, frames of the real programs; medians of 5)\n\n");
+  std::printf("| frame | canvas | picture | CPU per painted frame |\n|---|---|---|---|\n");
+  for (const Figure& f : kFigures) {
+    const auto it = reporter.median_us.find(f.name);
+    if (it == reporter.median_us.end()) continue;
+    std::printf("| %s | %s | %s | %.1f us |\n", f.what, f.canvas, reporter.picture[f.name].c_str(),
+                it->second);
+  }
+  return 0;
+}

@@ -1,10 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds Release in build-bench and runs every benchmark, printing Markdown
-# for the README: the machine, headless run times, pacing on the real clock,
-# the real binaries in a window under Xvfb (CPU, memory, first frame), the
-# browser pages in headless chromium (payload, first frame, CPU) and a longer
-# fuzzing run when clang is there.
+# for the README: the machine, headless run times, the window's painter,
+# pacing on the real clock, the real binaries in a window under Xvfb (CPU,
+# memory, first frame), the browser pages in headless chromium (payload,
+# first frame, CPU) and a longer fuzzing run when clang is there.
 #
 #   bench/run.sh [--quick] [--fuzz-seconds=N] [--no-fuzz] [--no-web] [--present-cost]
 #
@@ -39,7 +39,7 @@ log="$build/bench-logs"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTU_BENCH=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target bench_headless bench_pacing bench_window \
-  bench_headless_rss bench_present_cost tu_present_probe tika umzug >/dev/null
+  bench_headless_rss bench_present_cost bench_painter tu_present_probe tika umzug >/dev/null
 mkdir -p "$log"
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
@@ -56,6 +56,11 @@ sed -n '/^### /,$p' "$log/headless.txt"
 # The 10-minute figure against its target.
 ten=$(sed -n 's/^| tika | 600 s | [0-9]* | \([0-9.]*\) ms .*/\1/p' "$log/headless.txt")
 if [ -n "$ten" ] && awk "BEGIN { exit !($ten >= 5) }"; then status=1; fi
+
+# The window's CPU painter on frames of the real programs.
+if "$build/bench/bench_painter" --benchmark_color=false >"$log/painter.txt" 2>&1; then :; else status=1; fi
+sed -n '/^### /,$p' "$log/painter.txt"
+echo
 
 # Pacing on the real clock.
 if "$build/bench/bench_pacing" >"$log/pacing.txt" 2>&1; then :; else status=1; fi
