@@ -193,12 +193,25 @@ void MonitorPainter::MarkDirty(const pc::Frame& frame, const pc::FrameChanges& c
       std::fill(dirty_.begin() + y0, dirty_.begin() + y1, 1);
     }
   }
-  for (size_t y = 0; y < dirty_.size(); ++y) {
-    dirty_[y] = dirty_[y] && std::memcmp(&frame.pixels[y * w], &shown_[y * w], w) != 0;
-  }
+  // Of each, the columns from the first to the last pixel that differs.
+  changed_from_.resize(dirty_.size());
+  changed_to_.resize(dirty_.size());
   for (size_t y = 0; y < dirty_.size(); ++y) {
     if (!dirty_[y]) continue;
-    std::memcpy(&shown_[y * w], &frame.pixels[y * w], w);
+    const uint8_t* now = &frame.pixels[y * w];
+    uint8_t* was = &shown_[y * w];
+    if (std::memcmp(now, was, w) == 0) {
+      dirty_[y] = 0;
+      continue;
+    }
+    size_t from = 0, to = w;
+    while (from < w && now[from] == was[from]) ++from;
+    while (to > from && now[to - 1] == was[to - 1]) --to;
+    dirty_[y] = from < to;
+    if (!dirty_[y]) continue;
+    changed_from_[y] = int(from);
+    changed_to_[y] = int(to);
+    std::memcpy(was + from, now + from, to - from);
     colours_known_[y] = 0;
   }
   // And the rows that show a colour whose DAC entry changed (a palette fade
@@ -208,12 +221,17 @@ void MonitorPainter::MarkDirty(const pc::Frame& frame, const pc::FrameChanges& c
     if (dac_[i] != shown_dac_[i]) changed[i >> 6] |= uint64_t(1) << (i & 63);
   }
   if (changed == ColourSet{}) return;
+  // (A row whose pixels changed too is then painted whole: its unchanged
+  // pixels show those colours as well.)
   for (size_t y = 0; y < dirty_.size(); ++y) {
-    if (dirty_[y]) continue;
     if (!colours_known_[y]) NoteColours(frame, int(y));
     const ColourSet& set = colours_[y];
-    dirty_[y] = dirty_[y] || (set[0] & changed[0]) || (set[1] & changed[1]) ||
-                (set[2] & changed[2]) || (set[3] & changed[3]);
+    if ((set[0] & changed[0]) || (set[1] & changed[1]) || (set[2] & changed[2]) ||
+        (set[3] & changed[3])) {
+      dirty_[y] = 1;
+      changed_from_[y] = 0;
+      changed_to_[y] = frame.width;
+    }
   }
 }
 
@@ -225,8 +243,13 @@ const uint32_t* MonitorPainter::Source(const pc::Frame& frame, const Canvas& can
 }
 
 const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y) {
-  for (ScaledRow& r : scaled_) {
-    if (r.source == y) return r.pixels.data();
+  // A hit makes its slot the one kept at the next miss: a blend holds the
+  // pointers of two rows at once.
+  for (int slot = 0; slot < 2; ++slot) {
+    if (scaled_[slot].source == y) {
+      next_slot_ = slot ^ 1;
+      return scaled_[slot].pixels.data();
+    }
   }
   ScaledRow& r = scaled_[next_slot_];
   next_slot_ ^= 1;
@@ -305,6 +328,15 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
       for (const AxisFilter::Pair& p : columns_.pairs()) {
         column_weights_.insert(column_weights_.end(), 4, uint16_t(p.weight));
       }
+      // The picture columns that show each frame column.
+      first_column_.assign(size_t(frame.width), picture.w);
+      end_column_.assign(size_t(frame.width), 0);
+      for (int x = 0; x < picture.w; ++x) {
+        for (const AxisFilter::Tap* t = columns_.begin(x); t != columns_.end(x); ++t) {
+          first_column_[size_t(t->index)] = std::min(first_column_[size_t(t->index)], x);
+          end_column_[size_t(t->index)] = std::max(end_column_[size_t(t->index)], x + 1);
+        }
+      }
     }
     if (rows_.source() != frame.height || rows_.target() != picture.h) {
       rows_.Build(frame.height, picture.h);
@@ -335,40 +367,51 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
   rows_by_hash_.assign(PowerOfTwoAtLeast(2 * frame_rows), -1);
   blended_.assign(PowerOfTwoAtLeast(2 * size_t(picture.h)), Blended{});
   const size_t blended_mask = blended_.size() - 1;
-  const size_t row_bytes = size_t(picture.w) * 4;
   for (int py = 0; py < picture.h; ++py) {
     const AxisFilter::Tap* t = rows_.begin(py);
     const int n = rows_.count(py);
-    bool paint = full;
-    for (int i = 0; i < n && !paint; ++i) paint = dirty_[t[i].index] != 0;
-    if (!paint) continue;
+    // The picture columns to paint: all, or those that show the frame
+    // columns that changed in the row's frame rows.
+    int from = full ? 0 : frame.width, to = full ? frame.width : 0;
+    for (int i = 0; i < n && !full; ++i) {
+      if (!dirty_[t[i].index]) continue;
+      from = std::min(from, changed_from_[size_t(t[i].index)]);
+      to = std::max(to, changed_to_[size_t(t[i].index)]);
+    }
+    if (from >= to) continue;
+    const int x0 = full ? 0 : first_column_[size_t(from)];
+    const int x1 = full ? picture.w : end_column_[size_t(to - 1)];
+    const size_t bytes = size_t(x1 - x0) * 4;
     const int cy = picture.y + py;
-    uint32_t* dst = canvas.pixels + size_t(cy) * size_t(canvas.pitch) + picture.x;
+    uint32_t* row = canvas.pixels + size_t(cy) * size_t(canvas.pitch) + picture.x;
+    uint32_t* dst = row + x0;
     const int a = n <= 2 ? Alike(frame, t[0].index) : -1;
     const int b = n == 2 ? Alike(frame, t[1].index) : a;
     if (n <= 2 && a == b) {
       // One frame row (or two alike): its scaled pixels.
-      std::memcpy(dst, Source(frame, canvas, picture.x, a), row_bytes);
+      std::memcpy(dst, Source(frame, canvas, picture.x, a) + x0, bytes);
       if (shown_at_[size_t(a)] < 0) shown_at_[size_t(a)] = cy;
     } else if (n == 2) {
-      // Two frame rows blended, or a canvas row painted alike before.
+      // Two frame rows blended, or a canvas row painted alike before. (A
+      // canvas row painted in part shows its frame rows whole: the rest of
+      // it did not change.)
       const uint64_t key = uint64_t(a) << 32 | uint64_t(b) << 9 | uint64_t(t[1].weight);
       size_t slot = size_t(key * 0x9E3779B97F4A7C15u >> 40) & blended_mask;
       while (blended_[slot].at >= 0 && blended_[slot].key != key) slot = (slot + 1) & blended_mask;
       if (blended_[slot].at >= 0) {
         const uint32_t* same = canvas.pixels + size_t(blended_[slot].at) * size_t(canvas.pitch);
-        std::memcpy(dst, same + picture.x, row_bytes);
+        std::memcpy(dst, same + picture.x + x0, bytes);
       } else {
         const uint32_t* first = Source(frame, canvas, picture.x, a);
         const uint32_t* second = Source(frame, canvas, picture.x, b);
-        BlendRow(dst, first, second, t[1].weight, picture.w);
+        BlendRow(dst, first + x0, second + x0, t[1].weight, x1 - x0);
         blended_[slot] = {key, cy};
       }
     } else {
       // Shrinking by more than two: every frame row anew.
-      for (int x = 0; x < picture.w; ++x) {
-        dst[x] = Mix(t, t + n, [&](int row) {
-          const uint8_t* src = &frame.pixels[size_t(row) * size_t(frame.width)];
+      for (int x = x0; x < x1; ++x) {
+        row[x] = Mix(t, t + n, [&](int r) {
+          const uint8_t* src = &frame.pixels[size_t(r) * size_t(frame.width)];
           return Mix(columns_.begin(x), columns_.end(x), [&](int col) { return dac_[src[col]]; });
         });
       }

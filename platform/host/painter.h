@@ -94,7 +94,8 @@ class MonitorPainter {
   // canvas; otherwise only the picture rows made of frame rows that changed:
   // those in `changes`, or when it says all, those whose pixels differ from
   // the last painted, and in either case those that show a colour whose DAC
-  // entry changed.
+  // entry changed. Of a row whose pixels changed, only the picture columns
+  // that show the changed ones; the spans are whole canvas rows.
   std::vector<RowSpan> Paint(const pc::Frame& frame, const pc::FrameChanges& changes,
                              const Canvas& canvas, const PictureRect& picture,
                              const PixelFormat32& format, bool full);
@@ -141,6 +142,10 @@ class MonitorPainter {
   using ColourSet = std::array<uint64_t, 4>;
   std::vector<ColourSet> colours_;
   std::vector<uint8_t> colours_known_;
+  // Per dirty frame row, the columns [from, to) that changed; per frame
+  // column, the picture columns [first, end) that show it.
+  std::vector<int> changed_from_, changed_to_;
+  std::vector<int> first_column_, end_column_;
   // Per frame row, for this Paint: its Alike (-1: not looked at yet), its
   // pixels' hash, and the canvas row showing it alone (-1: none yet).
   std::vector<int> alike_;

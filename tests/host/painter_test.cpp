@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/host/window_layout.h"
+
 namespace {
 
 using host::AxisFilter;
@@ -157,6 +159,25 @@ TEST(MonitorPainter, OnlyChangedRowsArePainted) {
   }
 }
 
+TEST(MonitorPainter, OnlyChangedColumnsArePainted) {
+  Surface s(10, 8);
+  MonitorPainter painter;
+  pc::Frame f = Screen();
+  painter.Paint(f, Nothing(), s.canvas(), {1, 1, 8, 6}, {}, false);
+  s.Poison();
+  f.pixels[3] = 1;  // white becomes red; the DAC stays
+  pc::FrameChanges changes;
+  changes.lines = {{1, 1}};
+  EXPECT_EQ(painter.Paint(f, changes, s.canvas(), {1, 1, 8, 6}, {}, false),
+            (std::vector<RowSpan>{{4, 3}}));
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      const uint32_t expected = y >= 4 && y < 7 && x >= 5 && x < 9 ? 0xFF0000 : kPoison;
+      ASSERT_EQ(s.At(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
 TEST(MonitorPainter, AnythingElseChangedPaintsEverything) {
   struct Case {
     const char* what;
@@ -257,6 +278,57 @@ TEST(MonitorPainter, AllChangedRepaintsTheRowsThatShowDifferently) {
   EXPECT_EQ(painter.Paint(g, all, s.canvas(), {0, 0, 4, 12}, {}, false),
             (std::vector<RowSpan>{{3, 9}}));
   EXPECT_EQ(s.At(0, 3), 0x000040u);
+}
+
+// Rows painted in part (only the columns that changed) next to rows alike,
+// and blended rows between them: the canvas is what painting the new frame
+// afresh gives.
+TEST(MonitorPainter, ChangedColumnsGiveWhatAFreshPaintGives) {
+  struct Case {
+    int frame_w, frame_h, canvas_w, canvas_h;
+  };
+  const Case cases[] = {
+      {720, 400, 1312, 992}, {320, 200, 960, 600}, {640, 480, 1312, 992}, {320, 200, 3840, 2160}};
+  for (const Case& c : cases) {
+    pc::Frame f;
+    f.width = c.frame_w;
+    f.height = c.frame_h;
+    for (int i = 0; i < 256; ++i)
+      f.dac[size_t(i)] = {uint8_t(i * 5), uint8_t(i * 11), uint8_t(255 - i)};
+    f.pixels.resize(size_t(c.frame_w) * size_t(c.frame_h));
+    for (int y = 0; y < c.frame_h; ++y) {
+      for (int x = 0; x < c.frame_w; ++x) {
+        f.pixels[size_t(y) * size_t(c.frame_w) + size_t(x)] = uint8_t((x / 5 + (y / 6) % 2) % 4);
+      }
+    }
+    const PictureRect picture = host::PictureArea(c.canvas_w, c.canvas_h);
+    Surface s(c.canvas_w, c.canvas_h);
+    MonitorPainter painter;
+    painter.Paint(f, Nothing(), s.canvas(), picture, {}, false);
+    // A band of rows changes: some in a few columns, one of many rows alike
+    // in one pixel, one whole row; rows around them are written unchanged.
+    pc::Frame g = f;
+    const int band = c.frame_h / 2;
+    for (int y = band; y < band + 8; ++y) {
+      for (int x = 10 + y % 3; x < 10 + y % 3 + 7 * (y - band); ++x) {
+        g.pixels[size_t(y) * size_t(c.frame_w) + size_t(x)] = 5;
+      }
+    }
+    g.pixels[size_t(band + 9) * size_t(c.frame_w) + size_t(c.frame_w - 1)] = 6;
+    std::fill_n(&g.pixels[size_t(band + 11) * size_t(c.frame_w)], c.frame_w, uint8_t(7));
+    pc::FrameChanges changes;
+    changes.lines = {{band - 2, 16}};
+    painter.Paint(g, changes, s.canvas(), picture, {}, false);
+    Surface fresh(c.canvas_w, c.canvas_h);
+    MonitorPainter other;
+    other.Paint(g, Nothing(), fresh.canvas(), picture, {}, false);
+    for (int y = 0; y < c.canvas_h; ++y) {
+      for (int x = 0; x < c.canvas_w; ++x) {
+        ASSERT_EQ(s.At(x, y), fresh.At(x, y))
+            << c.canvas_w << "x" << c.canvas_h << " at " << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST(MonitorPainter, PixelFormatAndPitch) {
