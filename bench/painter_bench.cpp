@@ -123,35 +123,20 @@ struct Figure {
   const char* name;
   const char* what;
   const char* canvas;
+  void (*run)(benchmark::State&);
 };
 constexpr Figure kFigures[] = {
-    {"BM_TikaGreetingPaletteStep", "tika greeting (text mode), a palette step", "1312x992"},
-    {"BM_TikaCalendarPaletteStep", "tika calendar (mode 12h), a palette step", "1312x992"},
-    {"BM_TikaCalendarWholeRepaint", "tika calendar (mode 12h), the whole window", "1312x992"},
-    {"BM_UmzugMarqueeStep960x600", "umzug marquee (mode 13h), one step", "960x600"},
-    {"BM_UmzugMarqueeStep3840x2160", "umzug marquee (mode 13h), one step", "3840x2160"},
+    {"BM_TikaGreetingPaletteStep", "tika greeting (text mode), a palette step", "1312x992",
+     BM_TikaGreetingPaletteStep},
+    {"BM_TikaCalendarPaletteStep", "tika calendar (mode 12h), a palette step", "1312x992",
+     BM_TikaCalendarPaletteStep},
+    {"BM_TikaCalendarWholeRepaint", "tika calendar (mode 12h), the whole window", "1312x992",
+     BM_TikaCalendarWholeRepaint},
+    {"BM_UmzugMarqueeStep960x600", "umzug marquee (mode 13h), one step", "960x600",
+     BM_UmzugMarqueeStep960x600},
+    {"BM_UmzugMarqueeStep3840x2160", "umzug marquee (mode 13h), one step", "3840x2160",
+     BM_UmzugMarqueeStep3840x2160},
 };
-
-BENCHMARK(BM_TikaGreetingPaletteStep)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_TikaCalendarPaletteStep)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_TikaCalendarWholeRepaint)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_UmzugMarqueeStep960x600)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_UmzugMarqueeStep3840x2160)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
 
 // Collects the medians for the Markdown table.
 class TableReporter : public benchmark::ConsoleReporter {
@@ -176,6 +161,12 @@ class TableReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (const Figure& f : kFigures) {
+    benchmark::RegisterBenchmark(f.name, f.run)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TableReporter reporter;

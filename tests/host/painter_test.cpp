@@ -50,15 +50,20 @@ pc::FrameChanges Nothing() {
 constexpr uint32_t kBorderPixel = 0x010203;
 constexpr uint32_t kScreenPixels[2][2] = {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}};
 
+// Every canvas pixel against expected(x, y).
+template <typename Expected>
+void ExpectPixels(const Surface& s, Expected expected) {
+  for (int y = 0; y < s.h; ++y) {
+    for (int x = 0; x < s.w; ++x) ASSERT_EQ(s.At(x, y), expected(x, y)) << x << "," << y;
+  }
+}
+
 // Picture 8x6 at (1,1) on a 10x8 canvas: every frame pixel becomes 4x3.
 void ExpectPainted(const Surface& s) {
-  for (int y = 0; y < s.h; ++y) {
-    for (int x = 0; x < s.w; ++x) {
-      const bool inside = x >= 1 && x < 9 && y >= 1 && y < 7;
-      const uint32_t expected = inside ? kScreenPixels[(y - 1) / 3][(x - 1) / 4] : kBorderPixel;
-      ASSERT_EQ(s.At(x, y), expected) << x << "," << y;
-    }
-  }
+  ExpectPixels(s, [](int x, int y) {
+    const bool inside = x >= 1 && x < 9 && y >= 1 && y < 7;
+    return inside ? kScreenPixels[(y - 1) / 3][(x - 1) / 4] : kBorderPixel;
+  });
 }
 
 std::vector<std::vector<AxisFilter::Tap>> Taps(int source, int target) {
@@ -150,13 +155,10 @@ TEST(MonitorPainter, OnlyChangedRowsArePainted) {
   changes.lines = {{0, 2}};
   const auto spans = painter.Paint(f, changes, s.canvas(), {1, 1, 8, 6}, {}, false);
   EXPECT_EQ(spans, (std::vector<RowSpan>{{4, 3}}));
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 10; ++x) {
-      uint32_t expected = kPoison;
-      if (y >= 4 && y < 7 && x >= 1 && x < 9) expected = x < 5 ? 0x0080FF : 0xFFFFFF;
-      ASSERT_EQ(s.At(x, y), expected) << x << "," << y;
-    }
-  }
+  ExpectPixels(s, [](int x, int y) {
+    if (y < 4 || y >= 7 || x < 1 || x >= 9) return kPoison;
+    return x < 5 ? 0x0080FFu : 0xFFFFFFu;
+  });
 }
 
 TEST(MonitorPainter, OnlyChangedColumnsArePainted) {
@@ -170,12 +172,8 @@ TEST(MonitorPainter, OnlyChangedColumnsArePainted) {
   changes.lines = {{1, 1}};
   EXPECT_EQ(painter.Paint(f, changes, s.canvas(), {1, 1, 8, 6}, {}, false),
             (std::vector<RowSpan>{{4, 3}}));
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 10; ++x) {
-      const uint32_t expected = y >= 4 && y < 7 && x >= 5 && x < 9 ? 0xFF0000 : kPoison;
-      ASSERT_EQ(s.At(x, y), expected) << x << "," << y;
-    }
-  }
+  ExpectPixels(
+      s, [](int x, int y) { return y >= 4 && y < 7 && x >= 5 && x < 9 ? 0xFF0000u : kPoison; });
 }
 
 TEST(MonitorPainter, AnythingElseChangedPaintsEverything) {
