@@ -2,6 +2,7 @@
 #include "platform/host/painter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace host {
@@ -57,12 +58,6 @@ uint64_t RowHash(const uint8_t* row, int n) {
   return h ^ h >> 32;
 }
 
-size_t PowerOfTwoAtLeast(size_t n) {
-  size_t p = 16;
-  while (p < n) p *= 2;
-  return p;
-}
-
 }  // namespace
 
 void AxisFilter::Build(int source, int target) {
@@ -81,6 +76,14 @@ void AxisFilter::Build(int source, int target) {
   if (!pairs) pairs_.clear();
   if (single) {
     for (const Pair& p : pairs_) single_.push_back(p.first);
+  }
+  first_showing_.assign(size_t(std::max(source_, 0)), target_);
+  end_showing_.assign(size_t(std::max(source_, 0)), 0);
+  for (int i = 0; i < target_; ++i) {
+    for (const Tap* t = begin(i); t != end(i); ++t) {
+      first_showing_[size_t(t->index)] = std::min(first_showing_[size_t(t->index)], i);
+      end_showing_[size_t(t->index)] = std::max(end_showing_[size_t(t->index)], i + 1);
+    }
   }
   factor_ = 0;
   if (single && source_ > 0 && target_ % source_ == 0) {
@@ -205,10 +208,8 @@ void MonitorPainter::MarkDirty(const pc::Frame& frame, const pc::FrameChanges& c
       continue;
     }
     size_t from = 0, to = w;
-    while (from < w && now[from] == was[from]) ++from;
-    while (to > from && now[to - 1] == was[to - 1]) --to;
-    dirty_[y] = from < to;
-    if (!dirty_[y]) continue;
+    while (now[from] == was[from]) ++from;
+    while (now[to - 1] == was[to - 1]) --to;
     changed_from_[y] = int(from);
     changed_to_[y] = int(to);
     std::memcpy(was + from, now + from, to - from);
@@ -319,7 +320,7 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
   full = full || !painted_ || columns_.source() != frame.width || rows_.source() != frame.height ||
          !(picture == picture_) || border != border_pixel_ || canvas.width != canvas_w_ ||
          canvas.height != canvas_h_ || !(format == format_);
-  // Scaled rows are in the old colours after a change of the DAC.
+  // Scaled rows are of the last Paint: its colours, its rows alike.
   for (ScaledRow& r : scaled_) r.source = -1;
   if (full) {
     if (columns_.source() != frame.width || columns_.target() != picture.w) {
@@ -327,15 +328,6 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
       column_weights_.clear();
       for (const AxisFilter::Pair& p : columns_.pairs()) {
         column_weights_.insert(column_weights_.end(), 4, uint16_t(p.weight));
-      }
-      // The picture columns that show each frame column.
-      first_column_.assign(size_t(frame.width), picture.w);
-      end_column_.assign(size_t(frame.width), 0);
-      for (int x = 0; x < picture.w; ++x) {
-        for (const AxisFilter::Tap* t = columns_.begin(x); t != columns_.end(x); ++t) {
-          first_column_[size_t(t->index)] = std::min(first_column_[size_t(t->index)], x);
-          end_column_[size_t(t->index)] = std::max(end_column_[size_t(t->index)], x + 1);
-        }
       }
     }
     if (rows_.source() != frame.height || rows_.target() != picture.h) {
@@ -364,8 +356,8 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
   alike_.assign(frame_rows, -1);
   hash_.resize(frame_rows);
   shown_at_.assign(frame_rows, -1);
-  rows_by_hash_.assign(PowerOfTwoAtLeast(2 * frame_rows), -1);
-  blended_.assign(PowerOfTwoAtLeast(2 * size_t(picture.h)), Blended{});
+  rows_by_hash_.assign(std::bit_ceil(2 * frame_rows + 16), -1);
+  blended_.assign(std::bit_ceil(2 * size_t(picture.h) + 16), Blended{});
   const size_t blended_mask = blended_.size() - 1;
   for (int py = 0; py < picture.h; ++py) {
     const AxisFilter::Tap* t = rows_.begin(py);
@@ -379,8 +371,8 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
       to = std::max(to, changed_to_[size_t(t[i].index)]);
     }
     if (from >= to) continue;
-    const int x0 = full ? 0 : first_column_[size_t(from)];
-    const int x1 = full ? picture.w : end_column_[size_t(to - 1)];
+    const int x0 = full ? 0 : columns_.first_showing(from);
+    const int x1 = full ? picture.w : columns_.end_showing(to - 1);
     const size_t bytes = size_t(x1 - x0) * 4;
     const int cy = picture.y + py;
     uint32_t* row = canvas.pixels + size_t(cy) * size_t(canvas.pitch) + picture.x;

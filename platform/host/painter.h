@@ -59,6 +59,10 @@ class AxisFilter {
   const Tap* begin(int i) const { return &taps_[start_[i]]; }
   const Tap* end(int i) const { return &taps_[start_[i + 1]]; }
   int count(int i) const { return start_[i + 1] - start_[i]; }
+  // The picture pixels [first_showing(s), end_showing(s)) whose taps include
+  // frame pixel s.
+  int first_showing(int s) const { return first_showing_[size_t(s)]; }
+  int end_showing(int s) const { return end_showing_[size_t(s)]; }
   // When every picture pixel is one frame pixel (a whole factor, no filter):
   // the frame pixel of each, else empty.
   const std::vector<int>& single() const { return single_; }
@@ -79,6 +83,7 @@ class AxisFilter {
   std::vector<Tap> taps_;
   std::vector<int> single_;
   std::vector<Pair> pairs_;
+  std::vector<int> first_showing_, end_showing_;
 };
 
 // A pixel packed in `format` from 8-bit channels.
@@ -142,10 +147,8 @@ class MonitorPainter {
   using ColourSet = std::array<uint64_t, 4>;
   std::vector<ColourSet> colours_;
   std::vector<uint8_t> colours_known_;
-  // Per dirty frame row, the columns [from, to) that changed; per frame
-  // column, the picture columns [first, end) that show it.
+  // Per dirty frame row, the columns [from, to) that changed.
   std::vector<int> changed_from_, changed_to_;
-  std::vector<int> first_column_, end_column_;
   // Per frame row, for this Paint: its Alike (-1: not looked at yet), its
   // pixels' hash, and the canvas row showing it alone (-1: none yet).
   std::vector<int> alike_;
