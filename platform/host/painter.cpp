@@ -20,7 +20,15 @@ uint32_t Mix(const AxisFilter::Tap* first, const AxisFilter::Tap* last, Get get)
   return (even >> 8 & 0x00FF00FF) | (odd & 0xFF00FF00);
 }
 
-// a * (256 - w) + b * w over a row of n pixels, byte by byte (w from 0 to
+// a * (256 - w) + b * w, byte by byte (w from 0 to 256).
+uint32_t Blend(uint32_t a, uint32_t b, int w) {
+  const uint32_t wa = uint32_t(256 - w), wb = uint32_t(w);
+  const uint32_t even = (a & 0x00FF00FF) * wa + (b & 0x00FF00FF) * wb;
+  const uint32_t odd = (a >> 8 & 0x00FF00FF) * wa + (b >> 8 & 0x00FF00FF) * wb;
+  return (even >> 8 & 0x00FF00FF) | (odd & 0xFF00FF00);
+}
+
+// The same over a row of n pixels, byte by byte (w from 0 to
 // 256), in a loop the compiler turns into vector code.
 void BlendRow(uint32_t* dst, const uint32_t* a, const uint32_t* b, int w, int n) {
   auto* d = reinterpret_cast<uint8_t*>(dst);
@@ -28,19 +36,6 @@ void BlendRow(uint32_t* dst, const uint32_t* a, const uint32_t* b, int w, int n)
   const auto* pb = reinterpret_cast<const uint8_t*>(b);
   const uint16_t wa = uint16_t(256 - w), wb = uint16_t(w);
   for (size_t i = 0; i < size_t(n) * 4; ++i) {
-    d[i] = uint8_t(uint16_t(uint16_t(pa[i] * wa) + uint16_t(pb[i] * wb)) >> 8);
-  }
-}
-
-// The same with a weight per pixel: weights[4x .. 4x+3] is pixel x's weight,
-// repeated for each byte.
-void BlendRowWeighted(uint32_t* dst, const uint32_t* a, const uint32_t* b, const uint16_t* weights,
-                      int n) {
-  auto* d = reinterpret_cast<uint8_t*>(dst);
-  const auto* pa = reinterpret_cast<const uint8_t*>(a);
-  const auto* pb = reinterpret_cast<const uint8_t*>(b);
-  for (size_t i = 0; i < size_t(n) * 4; ++i) {
-    const uint16_t wb = weights[i], wa = uint16_t(256 - wb);
     d[i] = uint8_t(uint16_t(uint16_t(pa[i] * wa) + uint16_t(pb[i] * wb)) >> 8);
   }
 }
@@ -256,53 +251,47 @@ const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y) {
   next_slot_ ^= 1;
   r.source = y;
   r.pixels.resize(size_t(columns_.target()));
+  // Only the picture columns that this Paint takes from the row.
+  const int x0 = need_from_[size_t(y)], x1 = need_to_[size_t(y)];
   const uint8_t* src = &frame.pixels[size_t(y) * size_t(frame.width)];
-  const size_t width = size_t(frame.width);
   const uint32_t* dac = dac_.data();
+  uint32_t* out = r.pixels.data();
   if (const int k = columns_.factor(); k > 0) {
-    uint32_t* out = r.pixels.data();
+    const int s0 = x0 / k, s1 = (x1 + k - 1) / k;
     if (k == 1) {
-      for (size_t x = 0; x < width; ++x) out[x] = dac[src[x]];
+      for (int x = s0; x < s1; ++x) out[x] = dac[src[x]];
     } else if (k == 2) {
       // Both pixels in one store.
       const uint64_t* doubled = doubled_dac_.data();
-      for (size_t x = 0; x < width; ++x) std::memcpy(out + 2 * x, &doubled[src[x]], 8);
+      for (int x = s0; x < s1; ++x) std::memcpy(out + 2 * x, &doubled[src[x]], 8);
     } else {
-      for (size_t x = 0; x < width; ++x, out += k) std::fill_n(out, k, dac[src[x]]);
+      for (int x = s0; x < s1; ++x) std::fill_n(out + x * k, k, dac[src[x]]);
     }
-    return r.pixels.data();
+    return out;
   }
   if (const std::vector<int>& single = columns_.single(); !single.empty()) {
-    for (size_t x = 0; x < single.size(); ++x) r.pixels[x] = dac_[src[single[x]]];
-    return r.pixels.data();
+    for (int x = x0; x < x1; ++x) out[x] = dac[src[single[size_t(x)]]];
+    return out;
   }
-  packed_.resize(width);
-  uint32_t* packed = packed_.data();
-  for (size_t x = 0; x < width; ++x) packed[x] = dac[src[x]];
   if (const std::vector<AxisFilter::Pair>& pairs = columns_.pairs(); !pairs.empty()) {
-    // Both pixels of every pair, then one blend over the row (weight 0 gives
-    // the first pixel unchanged).
-    const size_t n = pairs.size();
-    firsts_.resize(n);
-    seconds_.resize(n);
+    // Most pairs are one colour twice (a column of one pixel, or inside a
+    // run of one colour); the others are blended.
     const AxisFilter::Pair* pair = pairs.data();
-    uint32_t* first = firsts_.data();
-    uint32_t* second = seconds_.data();
-    for (size_t x = 0; x < n; ++x) {
-      first[x] = packed[size_t(pair[x].first)];
-      second[x] = packed[size_t(pair[x].second)];
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t p = src[pair[x].first], q = src[pair[x].second];
+      out[x] = p == q ? dac[p] : Blend(dac[p], dac[q], pair[x].weight);
     }
-    BlendRowWeighted(r.pixels.data(), firsts_.data(), seconds_.data(), column_weights_.data(),
-                     int(n));
-    return r.pixels.data();
+    return out;
   }
-  for (int x = 0; x < columns_.target(); ++x) {
+  packed_.resize(size_t(frame.width));
+  for (size_t x = 0; x < packed_.size(); ++x) packed_[x] = dac[src[x]];
+  for (int x = x0; x < x1; ++x) {
     const AxisFilter::Tap* t = columns_.begin(x);
-    r.pixels[x] = columns_.count(x) == 1
-                      ? packed_[t->index]
-                      : Mix(t, columns_.end(x), [&](int i) { return packed_[i]; });
+    out[x] = columns_.count(x) == 1
+                 ? packed_[size_t(t->index)]
+                 : Mix(t, columns_.end(x), [&](int i) { return packed_[size_t(i)]; });
   }
-  return r.pixels.data();
+  return out;
 }
 
 std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::FrameChanges& changes,
@@ -325,10 +314,6 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
   if (full) {
     if (columns_.source() != frame.width || columns_.target() != picture.w) {
       columns_.Build(frame.width, picture.w);
-      column_weights_.clear();
-      for (const AxisFilter::Pair& p : columns_.pairs()) {
-        column_weights_.insert(column_weights_.end(), 4, uint16_t(p.weight));
-      }
     }
     if (rows_.source() != frame.height || rows_.target() != picture.h) {
       rows_.Build(frame.height, picture.h);
@@ -359,11 +344,16 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
   rows_by_hash_.assign(std::bit_ceil(2 * frame_rows + 16), -1);
   blended_.assign(std::bit_ceil(2 * size_t(picture.h) + 16), Blended{});
   const size_t blended_mask = blended_.size() - 1;
+  // The picture columns [x0, x1) to paint of each picture row: all, or those
+  // that show the frame columns that changed in the row's frame rows; and of
+  // each frame row the columns that this Paint takes from it.
+  paint_from_.assign(size_t(picture.h), 0);
+  paint_to_.assign(size_t(picture.h), 0);
+  need_from_.assign(frame_rows, picture.w);
+  need_to_.assign(frame_rows, 0);
   for (int py = 0; py < picture.h; ++py) {
     const AxisFilter::Tap* t = rows_.begin(py);
     const int n = rows_.count(py);
-    // The picture columns to paint: all, or those that show the frame
-    // columns that changed in the row's frame rows.
     int from = full ? 0 : frame.width, to = full ? frame.width : 0;
     for (int i = 0; i < n && !full; ++i) {
       if (!dirty_[t[i].index]) continue;
@@ -373,6 +363,19 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
     if (from >= to) continue;
     const int x0 = full ? 0 : columns_.first_showing(from);
     const int x1 = full ? picture.w : columns_.end_showing(to - 1);
+    paint_from_[size_t(py)] = x0;
+    paint_to_[size_t(py)] = x1;
+    for (int i = 0; i < n && n <= 2; ++i) {
+      const size_t a = size_t(Alike(frame, t[i].index));
+      need_from_[a] = std::min(need_from_[a], x0);
+      need_to_[a] = std::max(need_to_[a], x1);
+    }
+  }
+  for (int py = 0; py < picture.h; ++py) {
+    const int x0 = paint_from_[size_t(py)], x1 = paint_to_[size_t(py)];
+    if (x0 >= x1) continue;
+    const AxisFilter::Tap* t = rows_.begin(py);
+    const int n = rows_.count(py);
     const size_t bytes = size_t(x1 - x0) * 4;
     const int cy = picture.y + py;
     uint32_t* row = canvas.pixels + size_t(cy) * size_t(canvas.pitch) + picture.x;

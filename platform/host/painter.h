@@ -133,11 +133,7 @@ class MonitorPainter {
   PixelFormat32 format_;
   bool painted_ = false;
   std::vector<uint32_t> packed_;  // one frame row through the DAC
-  // Columns made of one or two frame pixels: each one's pair through the DAC,
-  // and the second one's weight for each byte of a pixel.
-  std::vector<uint32_t> firsts_, seconds_;
-  std::vector<uint16_t> column_weights_;
-  ScaledRow scaled_[2];  // the last two frame rows scaled
+  ScaledRow scaled_[2];           // the last two frame rows scaled
   int next_slot_ = 0;
   std::vector<uint8_t> dirty_;  // per frame row: changed since the last Paint
   // The frame's pixels and the DAC as painted last, and per frame row the set
@@ -149,6 +145,9 @@ class MonitorPainter {
   std::vector<uint8_t> colours_known_;
   // Per dirty frame row, the columns [from, to) that changed.
   std::vector<int> changed_from_, changed_to_;
+  // For this Paint: per picture row the columns [from, to) to paint, and per
+  // frame row (one Alike returned) the columns scaled from it.
+  std::vector<int> paint_from_, paint_to_, need_from_, need_to_;
   // Per frame row, for this Paint: its Alike (-1: not looked at yet), its
   // pixels' hash, and the canvas row showing it alone (-1: none yet).
   std::vector<int> alike_;
