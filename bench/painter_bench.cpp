@@ -57,11 +57,14 @@ const std::vector<Shot>& TikaShots() {
 }
 
 const std::vector<Shot>& UmzugShots() {
-  // Two marquee frames one retrace apart, each with the band rows that differ
-  // from the other.
+  // 64 marquee frames one retrace apart, each with the band rows that changed
+  // since the one before (the first with "all": it follows the last), so that
+  // no two steps in a row are alike.
   static const std::vector<Shot> shots = [] {
-    std::vector<Shot> s = Shots(notice::UmzugMain, {}, {2000, 2015});
-    s[0].changes = s[1].changes;
+    std::vector<uint64_t> at;
+    for (int i = 0; i < 64; ++i) at.push_back(2000 + uint64_t(i) * 1000 / 70);
+    std::vector<Shot> s = Shots(notice::UmzugMain, {}, at);
+    s[0].changes = {true, {}};
     return s;
   }();
   return shots;

@@ -20,15 +20,7 @@ uint32_t Mix(const AxisFilter::Tap* first, const AxisFilter::Tap* last, Get get)
   return (even >> 8 & 0x00FF00FF) | (odd & 0xFF00FF00);
 }
 
-// a * (256 - w) + b * w, byte by byte (w from 0 to 256).
-uint32_t Blend(uint32_t a, uint32_t b, int w) {
-  const uint32_t wa = uint32_t(256 - w), wb = uint32_t(w);
-  const uint32_t even = (a & 0x00FF00FF) * wa + (b & 0x00FF00FF) * wb;
-  const uint32_t odd = (a >> 8 & 0x00FF00FF) * wa + (b >> 8 & 0x00FF00FF) * wb;
-  return (even >> 8 & 0x00FF00FF) | (odd & 0xFF00FF00);
-}
-
-// The same over a row of n pixels, byte by byte (w from 0 to
+// a * (256 - w) + b * w over a row of n pixels, byte by byte (w from 0 to
 // 256), in a loop the compiler turns into vector code.
 void BlendRow(uint32_t* dst, const uint32_t* a, const uint32_t* b, int w, int n) {
   auto* d = reinterpret_cast<uint8_t*>(dst);
@@ -36,6 +28,19 @@ void BlendRow(uint32_t* dst, const uint32_t* a, const uint32_t* b, int w, int n)
   const auto* pb = reinterpret_cast<const uint8_t*>(b);
   const uint16_t wa = uint16_t(256 - w), wb = uint16_t(w);
   for (size_t i = 0; i < size_t(n) * 4; ++i) {
+    d[i] = uint8_t(uint16_t(uint16_t(pa[i] * wa) + uint16_t(pb[i] * wb)) >> 8);
+  }
+}
+
+// The same with a weight per pixel: weights[4x .. 4x+3] is pixel x's weight,
+// repeated for each byte.
+void BlendRowWeighted(uint32_t* dst, const uint32_t* a, const uint32_t* b, const uint16_t* weights,
+                      int n) {
+  auto* d = reinterpret_cast<uint8_t*>(dst);
+  const auto* pa = reinterpret_cast<const uint8_t*>(a);
+  const auto* pb = reinterpret_cast<const uint8_t*>(b);
+  for (size_t i = 0; i < size_t(n) * 4; ++i) {
+    const uint16_t wb = weights[i], wa = uint16_t(256 - wb);
     d[i] = uint8_t(uint16_t(uint16_t(pa[i] * wa) + uint16_t(pb[i] * wb)) >> 8);
   }
 }
@@ -231,29 +236,37 @@ void MonitorPainter::MarkDirty(const pc::Frame& frame, const pc::FrameChanges& c
   }
 }
 
-const uint32_t* MonitorPainter::Source(const pc::Frame& frame, const Canvas& canvas, int x, int y) {
+const uint32_t* MonitorPainter::Source(const pc::Frame& frame, const Canvas& canvas, int x, int y,
+                                       int x0, int x1) {
   if (const int at = shown_at_[size_t(y)]; at >= 0) {
     return canvas.pixels + size_t(at) * size_t(canvas.pitch) + x;
   }
-  return Scaled(frame, y);
+  return Scaled(frame, y, x0, x1);
 }
 
-const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y) {
+const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y, int x0, int x1) {
   // A hit makes its slot the one kept at the next miss: a blend holds the
-  // pointers of two rows at once.
+  // pointers of two rows at once. Columns that a hit lacks are scaled too.
   for (int slot = 0; slot < 2; ++slot) {
-    if (scaled_[slot].source == y) {
-      next_slot_ = slot ^ 1;
-      return scaled_[slot].pixels.data();
-    }
+    ScaledRow& r = scaled_[slot];
+    if (r.source != y) continue;
+    next_slot_ = slot ^ 1;
+    if (x0 < r.from) ScaleColumns(frame, r, x0, r.from), r.from = x0;
+    if (x1 > r.to) ScaleColumns(frame, r, r.to, x1), r.to = x1;
+    return r.pixels.data();
   }
   ScaledRow& r = scaled_[next_slot_];
   next_slot_ ^= 1;
   r.source = y;
+  r.from = x0;
+  r.to = x1;
   r.pixels.resize(size_t(columns_.target()));
-  // Only the picture columns that this Paint takes from the row.
-  const int x0 = need_from_[size_t(y)], x1 = need_to_[size_t(y)];
-  const uint8_t* src = &frame.pixels[size_t(y) * size_t(frame.width)];
+  ScaleColumns(frame, r, x0, x1);
+  return r.pixels.data();
+}
+
+void MonitorPainter::ScaleColumns(const pc::Frame& frame, ScaledRow& r, int x0, int x1) {
+  const uint8_t* src = &frame.pixels[size_t(r.source) * size_t(frame.width)];
   const uint32_t* dac = dac_.data();
   uint32_t* out = r.pixels.data();
   if (const int k = columns_.factor(); k > 0) {
@@ -267,21 +280,27 @@ const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y) {
     } else {
       for (int x = s0; x < s1; ++x) std::fill_n(out + x * k, k, dac[src[x]]);
     }
-    return out;
+    return;
   }
   if (const std::vector<int>& single = columns_.single(); !single.empty()) {
     for (int x = x0; x < x1; ++x) out[x] = dac[src[single[size_t(x)]]];
-    return out;
+    return;
   }
   if (const std::vector<AxisFilter::Pair>& pairs = columns_.pairs(); !pairs.empty()) {
-    // Most pairs are one colour twice (a column of one pixel, or inside a
-    // run of one colour); the others are blended.
+    // Both pixels of every pair, then one blend over the row, without a
+    // branch (weight 0 gives the first pixel unchanged).
     const AxisFilter::Pair* pair = pairs.data();
+    const size_t n = pairs.size();
+    firsts_.resize(n);
+    seconds_.resize(n);
+    uint32_t* first = firsts_.data();
+    uint32_t* second = seconds_.data();
     for (int x = x0; x < x1; ++x) {
-      const uint8_t p = src[pair[x].first], q = src[pair[x].second];
-      out[x] = p == q ? dac[p] : Blend(dac[p], dac[q], pair[x].weight);
+      first[x] = dac[src[pair[x].first]];
+      second[x] = dac[src[pair[x].second]];
     }
-    return out;
+    BlendRowWeighted(out + x0, first + x0, second + x0, column_weights_.data() + 4 * x0, x1 - x0);
+    return;
   }
   packed_.resize(size_t(frame.width));
   for (size_t x = 0; x < packed_.size(); ++x) packed_[x] = dac[src[x]];
@@ -291,7 +310,6 @@ const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y) {
                  ? packed_[size_t(t->index)]
                  : Mix(t, columns_.end(x), [&](int i) { return packed_[size_t(i)]; });
   }
-  return out;
 }
 
 std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::FrameChanges& changes,
@@ -314,6 +332,10 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
   if (full) {
     if (columns_.source() != frame.width || columns_.target() != picture.w) {
       columns_.Build(frame.width, picture.w);
+      column_weights_.clear();
+      for (const AxisFilter::Pair& p : columns_.pairs()) {
+        column_weights_.insert(column_weights_.end(), 4, uint16_t(p.weight));
+      }
     }
     if (rows_.source() != frame.height || rows_.target() != picture.h) {
       rows_.Build(frame.height, picture.h);
@@ -342,16 +364,13 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
   hash_.resize(frame_rows);
   shown_at_.assign(frame_rows, -1);
   rows_by_hash_.assign(std::bit_ceil(2 * frame_rows + 16), -1);
-  blended_.assign(std::bit_ceil(2 * size_t(picture.h) + 16), Blended{});
-  const size_t blended_mask = blended_.size() - 1;
-  // The picture columns [x0, x1) to paint of each picture row: all, or those
-  // that show the frame columns that changed in the row's frame rows; and of
-  // each frame row the columns that this Paint takes from it.
-  paint_from_.assign(size_t(picture.h), 0);
-  paint_to_.assign(size_t(picture.h), 0);
-  need_from_.assign(frame_rows, picture.w);
-  need_to_.assign(frame_rows, 0);
-  for (int py = 0; py < picture.h; ++py) {
+  // The picture rows to paint with their columns [x0, x1): all, or those made
+  // of changed frame rows, and of those the columns that show the frame
+  // columns that changed; and of each frame row the columns that this Paint
+  // takes from it.
+  to_paint_.clear();
+  to_paint_.reserve(size_t(picture.h));
+  const auto add = [&](int py) {
     const AxisFilter::Tap* t = rows_.begin(py);
     const int n = rows_.count(py);
     int from = full ? 0 : frame.width, to = full ? frame.width : 0;
@@ -360,20 +379,27 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
       from = std::min(from, changed_from_[size_t(t[i].index)]);
       to = std::max(to, changed_to_[size_t(t[i].index)]);
     }
-    if (from >= to) continue;
+    if (from >= to) return;
     const int x0 = full ? 0 : columns_.first_showing(from);
     const int x1 = full ? picture.w : columns_.end_showing(to - 1);
-    paint_from_[size_t(py)] = x0;
-    paint_to_[size_t(py)] = x1;
-    for (int i = 0; i < n && n <= 2; ++i) {
-      const size_t a = size_t(Alike(frame, t[i].index));
-      need_from_[a] = std::min(need_from_[a], x0);
-      need_to_[a] = std::max(need_to_[a], x1);
+    to_paint_.push_back({py, x0, x1});
+  };
+  if (full) {
+    for (int py = 0; py < picture.h; ++py) add(py);
+  } else {
+    // Only the picture rows that show a changed frame row, each once.
+    int next = 0;
+    for (int y = 0; y < frame.height; ++y) {
+      if (!dirty_[size_t(y)]) continue;
+      for (int py = std::max(next, rows_.first_showing(y)); py < rows_.end_showing(y); ++py)
+        add(py);
+      next = std::max(next, rows_.end_showing(y));
     }
   }
-  for (int py = 0; py < picture.h; ++py) {
-    const int x0 = paint_from_[size_t(py)], x1 = paint_to_[size_t(py)];
-    if (x0 >= x1) continue;
+  blended_.assign(std::bit_ceil(2 * to_paint_.size() + 16), Blended{});
+  const size_t blended_mask = blended_.size() - 1;
+  for (const RowToPaint& p : to_paint_) {
+    const int py = p.y, x0 = p.x0, x1 = p.x1;
     const AxisFilter::Tap* t = rows_.begin(py);
     const int n = rows_.count(py);
     const size_t bytes = size_t(x1 - x0) * 4;
@@ -384,7 +410,7 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
     const int b = n == 2 ? Alike(frame, t[1].index) : a;
     if (n <= 2 && a == b) {
       // One frame row (or two alike): its scaled pixels.
-      std::memcpy(dst, Source(frame, canvas, picture.x, a) + x0, bytes);
+      std::memcpy(dst, Source(frame, canvas, picture.x, a, x0, x1) + x0, bytes);
       if (shown_at_[size_t(a)] < 0) shown_at_[size_t(a)] = cy;
     } else if (n == 2) {
       // Two frame rows blended, or a canvas row painted alike before. (A
@@ -397,8 +423,8 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
         const uint32_t* same = canvas.pixels + size_t(blended_[slot].at) * size_t(canvas.pitch);
         std::memcpy(dst, same + picture.x + x0, bytes);
       } else {
-        const uint32_t* first = Source(frame, canvas, picture.x, a);
-        const uint32_t* second = Source(frame, canvas, picture.x, b);
+        const uint32_t* first = Source(frame, canvas, picture.x, a, x0, x1);
+        const uint32_t* second = Source(frame, canvas, picture.x, b, x0, x1);
         BlendRow(dst, first + x0, second + x0, t[1].weight, x1 - x0);
         blended_[slot] = {key, cy};
       }

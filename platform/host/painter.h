@@ -109,16 +109,20 @@ class MonitorPainter {
   // A frame row scaled to the picture's width, in the canvas format.
   struct ScaledRow {
     int source = -1;
+    int from = 0, to = 0;  // the picture columns scaled
     std::vector<uint32_t> pixels;
   };
-  const uint32_t* Scaled(const pc::Frame& frame, int y);
+  // At least picture columns [x0, x1) of it.
+  const uint32_t* Scaled(const pc::Frame& frame, int y, int x0, int x1);
+  void ScaleColumns(const pc::Frame& frame, ScaledRow& r, int x0, int x1);
   // The first row looked at in this Paint whose pixels equal row y's: rows
   // alike are scaled once and their canvas rows copied (a text screen has a
   // few dozen different scan lines, a palette step repaints all of them).
   int Alike(const pc::Frame& frame, int y);
   // Frame row y (one Alike returned) scaled: a canvas row painted from it in
-  // this Paint, else a scaled row of its own.
-  const uint32_t* Source(const pc::Frame& frame, const Canvas& canvas, int x, int y);
+  // this Paint, else a scaled row of its own with at least columns [x0, x1).
+  const uint32_t* Source(const pc::Frame& frame, const Canvas& canvas, int x, int y, int x0,
+                         int x1);
   // Which DAC entries frame row y shows, from its pixels.
   void NoteColours(const pc::Frame& frame, int y);
   // dirty_ for a Paint of less than everything; shown_ and colours_ follow.
@@ -133,7 +137,11 @@ class MonitorPainter {
   PixelFormat32 format_;
   bool painted_ = false;
   std::vector<uint32_t> packed_;  // one frame row through the DAC
-  ScaledRow scaled_[2];           // the last two frame rows scaled
+  // Columns made of one or two frame pixels: each one's pair through the DAC,
+  // and the second one's weight for each byte of a pixel.
+  std::vector<uint32_t> firsts_, seconds_;
+  std::vector<uint16_t> column_weights_;
+  ScaledRow scaled_[2];  // the last two frame rows scaled
   int next_slot_ = 0;
   std::vector<uint8_t> dirty_;  // per frame row: changed since the last Paint
   // The frame's pixels and the DAC as painted last, and per frame row the set
@@ -145,9 +153,11 @@ class MonitorPainter {
   std::vector<uint8_t> colours_known_;
   // Per dirty frame row, the columns [from, to) that changed.
   std::vector<int> changed_from_, changed_to_;
-  // For this Paint: per picture row the columns [from, to) to paint, and per
-  // frame row (one Alike returned) the columns scaled from it.
-  std::vector<int> paint_from_, paint_to_, need_from_, need_to_;
+  // For this Paint: the picture rows to paint with their columns [x0, x1).
+  struct RowToPaint {
+    int y, x0, x1;
+  };
+  std::vector<RowToPaint> to_paint_;
   // Per frame row, for this Paint: its Alike (-1: not looked at yet), its
   // pixels' hash, and the canvas row showing it alone (-1: none yet).
   std::vector<int> alike_;
