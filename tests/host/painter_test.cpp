@@ -285,8 +285,10 @@ TEST(MonitorPainter, ChangedColumnsGiveWhatAFreshPaintGives) {
   struct Case {
     int frame_w, frame_h, canvas_w, canvas_h;
   };
-  const Case cases[] = {
-      {720, 400, 1312, 992}, {320, 200, 960, 600}, {640, 480, 1312, 992}, {320, 200, 3840, 2160}};
+  // The last two have no picture row made of one frame row alone: every frame
+  // row is scaled for two blends that take different columns of it.
+  const Case cases[] = {{720, 400, 1312, 992},  {320, 200, 960, 600}, {640, 480, 1312, 992},
+                        {320, 200, 3840, 2160}, {320, 200, 400, 320}, {720, 400, 640, 360}};
   for (const Case& c : cases) {
     pc::Frame f;
     f.width = c.frame_w;
