@@ -365,34 +365,27 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
   shown_at_.assign(frame_rows, -1);
   rows_by_hash_.assign(std::bit_ceil(2 * frame_rows + 16), -1);
   // The picture rows to paint with their columns [x0, x1): all, or those made
-  // of changed frame rows, and of those the columns that show the frame
-  // columns that changed; and of each frame row the columns that this Paint
-  // takes from it.
+  // of changed frame rows, each once, and of those the columns that show the
+  // frame columns that changed.
   to_paint_.clear();
   to_paint_.reserve(size_t(picture.h));
-  const auto add = [&](int py) {
-    const AxisFilter::Tap* t = rows_.begin(py);
-    const int n = rows_.count(py);
-    int from = full ? 0 : frame.width, to = full ? frame.width : 0;
-    for (int i = 0; i < n && !full; ++i) {
-      if (!dirty_[t[i].index]) continue;
-      from = std::min(from, changed_from_[size_t(t[i].index)]);
-      to = std::max(to, changed_to_[size_t(t[i].index)]);
-    }
-    if (from >= to) return;
-    const int x0 = full ? 0 : columns_.first_showing(from);
-    const int x1 = full ? picture.w : columns_.end_showing(to - 1);
-    to_paint_.push_back({py, x0, x1});
-  };
   if (full) {
-    for (int py = 0; py < picture.h; ++py) add(py);
+    for (int py = 0; py < picture.h; ++py) to_paint_.push_back({py, 0, picture.w});
   } else {
-    // Only the picture rows that show a changed frame row, each once.
     int next = 0;
     for (int y = 0; y < frame.height; ++y) {
       if (!dirty_[size_t(y)]) continue;
-      for (int py = std::max(next, rows_.first_showing(y)); py < rows_.end_showing(y); ++py)
-        add(py);
+      for (int py = std::max(next, rows_.first_showing(y)); py < rows_.end_showing(y); ++py) {
+        const AxisFilter::Tap* t = rows_.begin(py);
+        int from = frame.width, to = 0;
+        for (int i = 0; i < rows_.count(py); ++i) {
+          if (!dirty_[t[i].index]) continue;
+          from = std::min(from, changed_from_[size_t(t[i].index)]);
+          to = std::max(to, changed_to_[size_t(t[i].index)]);
+        }
+        // (Frame row y is one of them: the span is never empty.)
+        to_paint_.push_back({py, columns_.first_showing(from), columns_.end_showing(to - 1)});
+      }
       next = std::max(next, rows_.end_showing(y));
     }
   }
