@@ -64,7 +64,7 @@ const std::vector<Shot>& UmzugShots() {
     std::vector<uint64_t> at;
     for (int i = 0; i < 64; ++i) at.push_back(2000 + uint64_t(i) * 1000 / 70);
     std::vector<Shot> s = Shots(notice::UmzugMain, {}, at);
-    s[0].changes = {true, {}};
+    s[0].changes.all = true;
     return s;
   }();
   return shots;
@@ -93,14 +93,18 @@ void Paint(benchmark::State& state, const std::vector<Shot>& shots, int canvas_w
 }
 
 // A frame and the same at a palette step of a fade (every DAC entry at half
-// its brightness), each one's changes "all", as the output stage reports a
-// DAC change.
+// its brightness), each one's changes "all, colours only" with no rows of
+// pixels, as the output stage reports a DAC change.
 std::vector<Shot> PaletteSteps(const Shot& shot) {
   std::vector<Shot> steps(2, shot);
   for (pc::Rgb8& c : steps[1].frame.dac) {
     c = {uint8_t(c.red / 2), uint8_t(c.green / 2), uint8_t(c.blue / 2)};
   }
-  for (Shot& s : steps) s.changes = {true, {}};
+  for (Shot& s : steps) {
+    s.changes.all = true;
+    s.changes.colours_only = true;
+    s.changes.lines.clear();
+  }
   return steps;
 }
 

@@ -45,15 +45,22 @@ void BlendRowWeighted(uint32_t* dst, const uint32_t* a, const uint32_t* b, const
   }
 }
 
+// Four independent lanes of 8 bytes, so that the multiplies overlap.
 uint64_t RowHash(const uint8_t* row, int n) {
-  uint64_t h = 0x9E3779B97F4A7C15u ^ uint64_t(n);
+  constexpr uint64_t kMul = 0xFF51AFD7ED558CCDu;
+  uint64_t lane[4] = {0x9E3779B97F4A7C15u ^ uint64_t(n), 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
+                      0x27D4EB2F165667C5u};
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, row + i, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDu;
-    h ^= h >> 29;
+  for (; i + 32 <= n; i += 32) {
+    for (int k = 0; k < 4; ++k) {
+      uint64_t w;
+      std::memcpy(&w, row + i + 8 * k, 8);
+      lane[k] = (lane[k] ^ w) * kMul;
+      lane[k] ^= lane[k] >> 29;
+    }
   }
+  uint64_t h = lane[0];
+  for (int k = 1; k < 4; ++k) h = (h ^ lane[k]) * kMul;
   for (; i < n; ++i) h = (h ^ row[i]) * 0x100000001B3u;
   return h ^ h >> 32;
 }
@@ -160,8 +167,12 @@ int MonitorPainter::Alike(const pc::Frame& frame, int y) {
   if (alike_[size_t(y)] >= 0) return alike_[size_t(y)];
   const size_t w = size_t(frame.width);
   const uint8_t* row = &frame.pixels[size_t(y) * w];
-  const uint64_t h = RowHash(row, frame.width);
-  hash_[size_t(y)] = h;
+  // A row's hash stands until its pixels change (a palette step changes none).
+  if (!hash_known_[size_t(y)]) {
+    hash_[size_t(y)] = RowHash(row, frame.width);
+    hash_known_[size_t(y)] = 1;
+  }
+  const uint64_t h = hash_[size_t(y)];
   const size_t mask = rows_by_hash_.size() - 1;
   for (size_t slot = size_t(h) & mask;; slot = (slot + 1) & mask) {
     const int other = rows_by_hash_[slot];
@@ -185,12 +196,13 @@ void MonitorPainter::NoteColours(const pc::Frame& frame, int y) {
 
 void MonitorPainter::MarkDirty(const pc::Frame& frame, const pc::FrameChanges& changes) {
   const size_t w = size_t(frame.width);
-  // The rows that may have changed (all of them when the DAC or the mode
-  // did), and of those the ones whose pixels differ from those painted last:
-  // a program often writes the same pixels again (the marquee its whole band
-  // where half the rows come out as they were).
-  dirty_.assign(size_t(frame.height), changes.all ? 1 : 0);
-  if (!changes.all) {
+  // The rows that may have changed (all of them when the mode did, those
+  // listed when only the colours did), and of those the ones whose pixels differ from those painted
+  // last: a program often writes the same pixels again (the marquee its whole band where half the
+  // rows come out as they were).
+  const bool every_row = changes.all && !changes.colours_only;
+  dirty_.assign(size_t(frame.height), every_row ? 1 : 0);
+  if (!every_row) {
     for (const pc::LineSpan& s : changes.lines) {
       const int y0 = std::clamp(s.y, 0, frame.height), y1 = std::clamp(s.y + s.h, 0, frame.height);
       std::fill(dirty_.begin() + y0, dirty_.begin() + y1, 1);
@@ -214,6 +226,7 @@ void MonitorPainter::MarkDirty(const pc::Frame& frame, const pc::FrameChanges& c
     changed_to_[y] = int(to);
     std::memcpy(was + from, now + from, to - from);
     colours_known_[y] = 0;
+    hash_known_[y] = 0;
   }
   // And the rows that show a colour whose DAC entry changed (a palette fade
   // leaves black, and the rows all black, as they are).
@@ -244,6 +257,10 @@ const uint32_t* MonitorPainter::Source(const pc::Frame& frame, const Canvas& can
   return Scaled(frame, y, x0, x1);
 }
 
+bool MonitorPainter::IsScaled(int y) const {
+  return scaled_[0].source == y || scaled_[1].source == y;
+}
+
 const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y, int x0, int x1) {
   // A hit makes its slot the one kept at the next miss: a blend holds the
   // pointers of two rows at once. Columns that a hit lacks are scaled too.
@@ -251,8 +268,8 @@ const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y, int x0, in
     ScaledRow& r = scaled_[slot];
     if (r.source != y) continue;
     next_slot_ = slot ^ 1;
-    if (x0 < r.from) ScaleColumns(frame, r, x0, r.from), r.from = x0;
-    if (x1 > r.to) ScaleColumns(frame, r, r.to, x1), r.to = x1;
+    if (x0 < r.from) ScaleColumns(frame, y, r.pixels.data(), x0, r.from), r.from = x0;
+    if (x1 > r.to) ScaleColumns(frame, y, r.pixels.data(), r.to, x1), r.to = x1;
     return r.pixels.data();
   }
   ScaledRow& r = scaled_[next_slot_];
@@ -261,24 +278,33 @@ const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y, int x0, in
   r.from = x0;
   r.to = x1;
   r.pixels.resize(size_t(columns_.target()));
-  ScaleColumns(frame, r, x0, x1);
+  ScaleColumns(frame, y, r.pixels.data(), x0, x1);
   return r.pixels.data();
 }
 
-void MonitorPainter::ScaleColumns(const pc::Frame& frame, ScaledRow& r, int x0, int x1) {
-  const uint8_t* src = &frame.pixels[size_t(r.source) * size_t(frame.width)];
+void MonitorPainter::ScaleColumns(const pc::Frame& frame, int y, uint32_t* out, int x0, int x1) {
+  if (x0 >= x1) return;
+  const uint8_t* src = &frame.pixels[size_t(y) * size_t(frame.width)];
   const uint32_t* dac = dac_.data();
-  uint32_t* out = r.pixels.data();
   if (const int k = columns_.factor(); k > 0) {
-    const int s0 = x0 / k, s1 = (x1 + k - 1) / k;
     if (k == 1) {
-      for (int x = s0; x < s1; ++x) out[x] = dac[src[x]];
+      for (int x = x0; x < x1; ++x) out[x] = dac[src[x]];
     } else if (k == 2) {
-      // Both pixels in one store.
+      // Both pixels in one store, and the odd ends alone.
+      if (x0 & 1) out[x0] = dac[src[x0 / 2]], ++x0;
+      if (x1 & 1) out[x1 - 1] = dac[src[x1 / 2]], --x1;
       const uint64_t* doubled = doubled_dac_.data();
-      for (int x = s0; x < s1; ++x) std::memcpy(out + 2 * x, &doubled[src[x]], 8);
+      for (int x = x0 / 2; x < x1 / 2; ++x) std::memcpy(out + 2 * x, &doubled[src[x]], 8);
     } else {
+      // Whole frame pixels, and the parts of one at either end.
+      const int s0 = (x0 + k - 1) / k, s1 = x1 / k;
+      if (s0 > s1) {
+        std::fill(out + x0, out + x1, dac[src[x1 / k]]);
+        return;
+      }
+      if (x0 < s0 * k) std::fill(out + x0, out + s0 * k, dac[src[x0 / k]]);
       for (int x = s0; x < s1; ++x) std::fill_n(out + x * k, k, dac[src[x]]);
+      if (s1 * k < x1) std::fill(out + s1 * k, out + x1, dac[src[s1]]);
     }
     return;
   }
@@ -355,13 +381,14 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
     shown_ = frame.pixels;
     colours_.resize(size_t(frame.height));
     colours_known_.assign(size_t(frame.height), 0);
+    hash_.resize(size_t(frame.height));
+    hash_known_.assign(size_t(frame.height), 0);
   } else {
     MarkDirty(frame, changes);
   }
   shown_dac_ = dac_;
   const size_t frame_rows = size_t(frame.height);
   alike_.assign(frame_rows, -1);
-  hash_.resize(frame_rows);
   shown_at_.assign(frame_rows, -1);
   rows_by_hash_.assign(std::bit_ceil(2 * frame_rows + 16), -1);
   // The picture rows to paint with their columns [x0, x1): all, or those made
@@ -402,8 +429,13 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
     const int a = n <= 2 ? Alike(frame, t[0].index) : -1;
     const int b = n == 2 ? Alike(frame, t[1].index) : a;
     if (n <= 2 && a == b) {
-      // One frame row (or two alike): its scaled pixels.
-      std::memcpy(dst, Source(frame, canvas, picture.x, a, x0, x1) + x0, bytes);
+      // One frame row (or two alike): its scaled pixels, scaled straight
+      // into the canvas the first time.
+      if (shown_at_[size_t(a)] >= 0 || IsScaled(a)) {
+        std::memcpy(dst, Source(frame, canvas, picture.x, a, x0, x1) + x0, bytes);
+      } else {
+        ScaleColumns(frame, a, row, x0, x1);
+      }
       if (shown_at_[size_t(a)] < 0) shown_at_[size_t(a)] = cy;
     } else if (n == 2) {
       // Two frame rows blended, or a canvas row painted alike before. (A

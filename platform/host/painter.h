@@ -97,10 +97,11 @@ class MonitorPainter {
   // first call, or when the frame's size, the border, the picture, the canvas
   // or the format changed, everything is painted and one span covers the
   // canvas; otherwise only the picture rows made of frame rows that changed:
-  // those in `changes`, or when it says all, those whose pixels differ from
-  // the last painted, and in either case those that show a colour whose DAC
-  // entry changed. Of a row whose pixels changed, only the picture columns
-  // that show the changed ones; the spans are whole canvas rows.
+  // those in `changes` (when it says all and not colours only, those whose
+  // pixels differ from the last painted), and in either case those that show
+  // a colour whose DAC entry changed. Of a row whose pixels changed, only the
+  // picture columns that show the changed ones; the spans are whole canvas
+  // rows.
   std::vector<RowSpan> Paint(const pc::Frame& frame, const pc::FrameChanges& changes,
                              const Canvas& canvas, const PictureRect& picture,
                              const PixelFormat32& format, bool full);
@@ -114,7 +115,9 @@ class MonitorPainter {
   };
   // At least picture columns [x0, x1) of it.
   const uint32_t* Scaled(const pc::Frame& frame, int y, int x0, int x1);
-  void ScaleColumns(const pc::Frame& frame, ScaledRow& r, int x0, int x1);
+  bool IsScaled(int y) const;
+  // Picture columns [x0, x1) of frame row y into out (picture column 0).
+  void ScaleColumns(const pc::Frame& frame, int y, uint32_t* out, int x0, int x1);
   // The first row looked at in this Paint whose pixels equal row y's: rows
   // alike are scaled once and their canvas rows copied (a text screen has a
   // few dozen different scan lines, a palette step repaints all of them).
@@ -158,11 +161,13 @@ class MonitorPainter {
     int y, x0, x1;
   };
   std::vector<RowToPaint> to_paint_;
-  // Per frame row, for this Paint: its Alike (-1: not looked at yet), its
-  // pixels' hash, and the canvas row showing it alone (-1: none yet).
+  // Per frame row, for this Paint: its Alike (-1: not looked at yet) and the
+  // canvas row showing it alone (-1: none yet).
   std::vector<int> alike_;
-  std::vector<uint64_t> hash_;
   std::vector<int> shown_at_;
+  // Per frame row, the hash of its pixels while they stay as they are.
+  std::vector<uint64_t> hash_;
+  std::vector<uint8_t> hash_known_;
   std::vector<int> rows_by_hash_;  // open addressing: frame rows, -1 empty
   // Canvas rows painted as a blend of two frame rows, by (rows, weight).
   struct Blended {

@@ -185,7 +185,8 @@ const Frame& OutputStage::Scan(const Machine& m, FrameChanges* changes) {
   dac_serial_ = vga.dac_serial();
   if (changes) {
     changes->all = dac;
-    changes->lines = dac ? std::vector<LineSpan>{} : std::move(lines);
+    changes->colours_only = dac && !all;
+    changes->lines = all ? std::vector<LineSpan>{} : std::move(lines);
   }
   return frame_;
 }

@@ -49,6 +49,10 @@ struct FrameChanges {
   // The size, the DAC or the border changed (or it is the first look): every
   // pixel may show differently.
   bool all = false;
+  // With `all` set only because the DAC or the border changed (the size and
+  // the mode are as they were): `lines` lists the rows whose pixels changed
+  // all the same, for a consumer that keeps pixels apart from colours.
+  bool colours_only = false;
   std::vector<LineSpan> lines;  // otherwise: the rows that changed, ascending
   bool Any() const { return all || !lines.empty(); }
 };

@@ -276,6 +276,22 @@ TEST(MonitorPainter, AllChangedRepaintsTheRowsThatShowDifferently) {
   EXPECT_EQ(painter.Paint(g, all, s.canvas(), {0, 0, 4, 12}, {}, false),
             (std::vector<RowSpan>{{3, 9}}));
   EXPECT_EQ(s.At(0, 3), 0x000040u);
+  // Only the colours changed, and the pixels of the row listed: the black
+  // row is repainted for its new pixel although it shows no changed colour.
+  Surface t(4, 12);
+  MonitorPainter third;
+  third.Paint(f, Nothing(), t.canvas(), {0, 0, 4, 12}, {}, false);
+  pc::Frame h = f;
+  h.dac[3] = {0, 0, 32};
+  h.pixels[2] = 1;
+  pc::FrameChanges colours;
+  colours.all = true;
+  colours.colours_only = true;
+  colours.lines = {{1, 1}};
+  EXPECT_EQ(third.Paint(h, colours, t.canvas(), {0, 0, 4, 12}, {}, false),
+            (std::vector<RowSpan>{{3, 9}}));
+  EXPECT_EQ(t.At(0, 3), 0xFF0000u);
+  EXPECT_EQ(t.At(0, 6), 0x000020u);
 }
 
 // Rows painted in part (only the columns that changed) next to rows alike,

@@ -306,8 +306,17 @@ TEST(Render, ChangedLinesAreMarkedByTheAdapter) {
   EXPECT_EQ(f.Index(3, 7), 9);
   m.Out(pc::port::kDacWriteIndex, 9);
   for (int i = 0; i < 3; ++i) m.Out(pc::port::kDacData, 63);
+  m.memory.Write8({pc::kGraphicsSegment, 30 * 320 + 5}, 4);
   stage.Scan(m, &changes);
   EXPECT_TRUE(changes.all);
+  // Only the colours: the rows whose pixels changed are still listed.
+  EXPECT_TRUE(changes.colours_only);
+  EXPECT_EQ(changes.lines, (std::vector<pc::LineSpan>{{30, 1}}));
+  m.vga.set_display(m.vga.display());  // a mode set: every line anew
+  stage.Scan(m, &changes);
+  EXPECT_TRUE(changes.all);
+  EXPECT_FALSE(changes.colours_only);
+  EXPECT_TRUE(changes.lines.empty());
 
   // Text: a cell marks its row of 16 scan lines.
   Pc text(3);
