@@ -15,6 +15,11 @@ namespace {
 
 // Longest sleep without a look at events and signals.
 constexpr pc::Nanos kMaxSleep = 50 * pc::kNanosPerMilli;
+// Longest time without an SDL event pump while the connection has nothing to
+// read: what a pump does then is SDL's own housekeeping (the screen saver
+// kept off every 30 s, focus and input-method timers), and each pump costs
+// about as much as painting a marquee step.
+constexpr pc::Nanos kPumpEvery = 250 * pc::kNanosPerMilli;
 
 }  // namespace
 
@@ -82,9 +87,9 @@ void WindowHost::HandleEvent(pc::Machine& m, const SDL_Event& e) {
 void WindowHost::PumpEvents(pc::Machine& m) {
   // SDL's own queue (window events that it sent itself) is read in any case;
   // SDL pumps the X connection when that has something, and at least every
-  // kMaxSleep for whatever else a pump does.
+  // kPumpEvery for whatever else a pump does.
   const pc::Nanos now = m.clock.Now();
-  if (!probe_.attached() || probe_.TakePending() || now - last_pump_ >= kMaxSleep) {
+  if (!probe_.attached() || probe_.TakePending() || now - last_pump_ >= kPumpEvery) {
     sdl_->PumpEvents();
     last_pump_ = now;
   }
