@@ -197,9 +197,10 @@ void MonitorPainter::NoteColours(const pc::Frame& frame, int y) {
 void MonitorPainter::MarkDirty(const pc::Frame& frame, const pc::FrameChanges& changes) {
   const size_t w = size_t(frame.width);
   // The rows that may have changed (all of them when the mode did, those
-  // listed when only the colours did), and of those the ones whose pixels differ from those painted
-  // last: a program often writes the same pixels again (the marquee its whole band where half the
-  // rows come out as they were).
+  // listed when only the colours did), and of those the ones whose pixels
+  // differ from those painted last: a program often writes the same pixels
+  // again (the marquee its whole band where half the rows come out as they
+  // were).
   const bool every_row = changes.all && !changes.colours_only;
   dirty_.assign(size_t(frame.height), every_row ? 1 : 0);
   if (!every_row) {
@@ -287,24 +288,16 @@ void MonitorPainter::ScaleColumns(const pc::Frame& frame, int y, uint32_t* out, 
   const uint8_t* src = &frame.pixels[size_t(y) * size_t(frame.width)];
   const uint32_t* dac = dac_.data();
   if (const int k = columns_.factor(); k > 0) {
+    // Whole frame pixels (the columns asked for begin and end at their edges).
+    const int s0 = x0 / k, s1 = (x1 + k - 1) / k;
     if (k == 1) {
-      for (int x = x0; x < x1; ++x) out[x] = dac[src[x]];
+      for (int x = s0; x < s1; ++x) out[x] = dac[src[x]];
     } else if (k == 2) {
-      // Both pixels in one store, and the odd ends alone.
-      if (x0 & 1) out[x0] = dac[src[x0 / 2]], ++x0;
-      if (x1 & 1) out[x1 - 1] = dac[src[x1 / 2]], --x1;
+      // Both pixels in one store.
       const uint64_t* doubled = doubled_dac_.data();
-      for (int x = x0 / 2; x < x1 / 2; ++x) std::memcpy(out + 2 * x, &doubled[src[x]], 8);
+      for (int x = s0; x < s1; ++x) std::memcpy(out + 2 * x, &doubled[src[x]], 8);
     } else {
-      // Whole frame pixels, and the parts of one at either end.
-      const int s0 = (x0 + k - 1) / k, s1 = x1 / k;
-      if (s0 > s1) {
-        std::fill(out + x0, out + x1, dac[src[x1 / k]]);
-        return;
-      }
-      if (x0 < s0 * k) std::fill(out + x0, out + s0 * k, dac[src[x0 / k]]);
       for (int x = s0; x < s1; ++x) std::fill_n(out + x * k, k, dac[src[x]]);
-      if (s1 * k < x1) std::fill(out + s1 * k, out + x1, dac[src[s1]]);
     }
     return;
   }
