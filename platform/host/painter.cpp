@@ -284,7 +284,6 @@ const uint32_t* MonitorPainter::Scaled(const pc::Frame& frame, int y, int x0, in
 }
 
 void MonitorPainter::ScaleColumns(const pc::Frame& frame, int y, uint32_t* out, int x0, int x1) {
-  if (x0 >= x1) return;
   const uint8_t* src = &frame.pixels[size_t(y) * size_t(frame.width)];
   const uint32_t* dac = dac_.data();
   if (const int k = columns_.factor(); k > 0) {

@@ -53,7 +53,9 @@ struct FrameChanges {
   // the mode are as they were): `lines` lists the rows whose pixels changed
   // all the same, for a consumer that keeps pixels apart from colours.
   bool colours_only = false;
-  std::vector<LineSpan> lines;  // otherwise: the rows that changed, ascending
+  // Without `all`, or with `colours_only`: the rows whose pixels changed,
+  // ascending.
+  std::vector<LineSpan> lines;
   bool Any() const { return all || !lines.empty(); }
 };
 
