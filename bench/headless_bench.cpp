@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "calendar/flow.h"
-#include "notice/umzug.h"
 #include "tests/support/virtual_pc.h"
+#include "tika/flow.h"
+#include "umzug/umzug.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ RunCounts RunTika(uint64_t key_ms) {
   v.host.SetProbe([&counts](pc::Machine& m, pc::Nanos until) {
     if (until - m.clock.Now() == kPassWait) ++counts.passes;
   });
-  counts.exit_code = v.Run(calendar::TikaMain);
+  counts.exit_code = v.Run(tika::TikaMain);
   return counts;
 }
 
@@ -57,7 +57,7 @@ RunCounts RunUmzug(uint64_t key_ms) {
     if (m.vga.display().number == 0x13 && m.vga.RetraceAt(until) && !m.vga.RetraceAt(m.clock.Now()))
       ++counts.frames;
   });
-  counts.exit_code = v.Run(notice::UmzugMain);
+  counts.exit_code = v.Run(umzug::UmzugMain);
   return counts;
 }
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "calendar/flow.h"
-#include "notice/umzug.h"
 #include "platform/host/headless.h"
+#include "tika/flow.h"
+#include "umzug/umzug.h"
 
 int main(int argc, char** argv) {
   const std::string program = argc > 1 ? argv[1] : "tika";
@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
   machine.SetHost(&host);
   host.AddKey(seconds * 1000 * pc::kNanosPerMilli, 0x1C0D);
   host.SetTimeLimit((seconds + 60) * 1000 * pc::kNanosPerMilli);
-  const int code =
-      pc::RunProgram(machine, program == "umzug" ? notice::UmzugMain : calendar::TikaMain);
+  const int code = pc::RunProgram(machine, program == "umzug" ? umzug::UmzugMain : tika::TikaMain);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("%d %ld\n", code, usage.ru_maxrss);

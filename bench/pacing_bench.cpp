@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "calendar/flow.h"
-#include "notice/umzug.h"
 #include "platform/pc/machine.h"
+#include "tika/flow.h"
+#include "umzug/umzug.h"
 
 namespace {
 
@@ -88,8 +88,8 @@ class PacingHost final : public pc::Host {
  private:
   void WatchBand(pc::Machine& m, pc::Nanos now) {
     // Mode 13h's frame buffer is the start of video memory.
-    const uint8_t* band = m.vga.vram().data() + notice::kScrollTarget;
-    const size_t bytes = notice::kScrollWords * 2u;
+    const uint8_t* band = m.vga.vram().data() + umzug::kScrollTarget;
+    const size_t bytes = umzug::kScrollWords * 2u;
     if (band_.size() != bytes) band_.assign(bytes, 0);
     if (std::memcmp(band_.data(), band, bytes) != 0) {
       std::memcpy(band_.data(), band, bytes);
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
   {
     pc::Machine machine(tika_clock, pc::MachineConfig{});
     machine.SetHost(&tika_host);
-    tika_code = pc::RunProgram(machine, calendar::TikaMain);
+    tika_code = pc::RunProgram(machine, tika::TikaMain);
     tika_host.Finish(machine);
   }
   const pc::Nanos tika_total = tika_clock.Now();
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
   {
     pc::Machine machine(umzug_clock, pc::MachineConfig{});
     machine.SetHost(&umzug_host);
-    umzug_code = pc::RunProgram(machine, notice::UmzugMain);
+    umzug_code = pc::RunProgram(machine, umzug::UmzugMain);
     umzug_host.Finish(machine);
   }
 

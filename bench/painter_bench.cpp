@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "calendar/flow.h"
-#include "notice/umzug.h"
-#include "platform/host/painter.h"
-#include "platform/host/window_layout.h"
 #include "platform/pc/output_stage.h"
+#include "platform/window/painter.h"
+#include "platform/window/window_layout.h"
 #include "tests/support/virtual_pc.h"
+#include "tika/flow.h"
+#include "umzug/umzug.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ const std::vector<Shot>& TikaShots() {
   // The greeting (text mode) and the calendar of 1996 (mode 12h).
   pc::MachineConfig config;
   config.command_tail = " 1996";
-  static const std::vector<Shot> shots = Shots(calendar::TikaMain, config, {500, 4000});
+  static const std::vector<Shot> shots = Shots(tika::TikaMain, config, {500, 4000});
   return shots;
 }
 
@@ -63,7 +63,7 @@ const std::vector<Shot>& UmzugShots() {
   static const std::vector<Shot> shots = [] {
     std::vector<uint64_t> at;
     for (int i = 0; i < 64; ++i) at.push_back(2000 + uint64_t(i) * 1000 / 70);
-    std::vector<Shot> s = Shots(notice::UmzugMain, {}, at);
+    std::vector<Shot> s = Shots(umzug::UmzugMain, {}, at);
     s[0].changes.all = true;
     return s;
   }();

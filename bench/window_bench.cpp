@@ -474,7 +474,7 @@ int main(int argc, char** argv) {
   const std::string bin = TU_BINARY_DIR;
   const std::string probe = TU_PRESENT_PROBE;
   auto binary = [&](const std::string& program) {
-    return bin + (program == "tika" ? "/calendar/tika" : "/notice/umzug");
+    return bin + (program == "tika" ? "/tika/tika" : "/umzug/umzug");
   };
 
   Displays displays(Flag(argc, argv, "--display"));

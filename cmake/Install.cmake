@@ -16,9 +16,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TU_DIRECTORY_PERMISSIONS})
 set(TU_ICON_SIZES 32 48 64 128 256)
 
 add_executable(icongen_tika ${CMAKE_SOURCE_DIR}/tools/icongen_tika.cpp)
-target_link_libraries(icongen_tika PRIVATE calendar platform_host)
+target_link_libraries(icongen_tika PRIVATE tika_program platform_host)
 add_executable(icongen_umzug ${CMAKE_SOURCE_DIR}/tools/icongen_umzug.cpp)
-target_link_libraries(icongen_umzug PRIVATE notice platform_host)
+target_link_libraries(icongen_umzug PRIVATE umzug_program platform_host)
 
 set(TU_SHARE_OUTPUTS)
 foreach(program tika umzug)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzes the calendar's argument conversion and year selection against a
-// reference written here from the rules, independently of calendar/:
+// reference written here from the rules, independently of tika/:
 //
 //   ConvertNumber: blanks (20h only) skipped, an optional sign, decimal digits
 //   or "$" and hexadecimal digits, the whole rest consumed; a decimal
@@ -23,8 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/arithmetic.h"
 #include "platform/pc/dos.h"
+#include "tika/arithmetic.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
 
   // The conversion.
-  const std::optional<int32_t> got = calendar::ConvertNumber(text);
+  const std::optional<int32_t> got = tika::ConvertNumber(text);
   const std::optional<int32_t> want = ReferenceConvert(text);
   if (got.has_value() != want.has_value())
     Fail("ConvertNumber accepts what it should not, or the reverse", text);
@@ -119,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  calendar::CalendarState state;
+  tika::CalendarState state;
   state.Today.Year = today_year;
-  calendar::DetermineYear(state, args);
+  tika::DetermineYear(state, args);
   uint32_t year = today_year;
   if (first) {
     const int32_t v = ReferenceConvert(*first).value_or(0);
@@ -135,10 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (state.MonthLength[m] != days) Fail("DetermineYear's month lengths", text);
   }
   const bool showable = year >= 1901 && year <= 2099;
-  if (calendar::YearIsShowable(uint16_t(year)) != showable) Fail("YearIsShowable", text);
+  if (tika::YearIsShowable(uint16_t(year)) != showable) Fail("YearIsShowable", text);
   if (showable) {
     const uint32_t d = year - 1901;
-    if (calendar::JanuaryFirstWeekday(uint16_t(year)) != (365 * d + d / 4 + 2) % 7)
+    if (tika::JanuaryFirstWeekday(uint16_t(year)) != (365 * d + d / 4 + 2) % 7)
       Fail("JanuaryFirstWeekday", text);
   }
   return 0;

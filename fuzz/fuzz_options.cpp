@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/keys.h"
+#include "platform/host/key_mapping.h"
+#include "platform/host/key_names.h"
 #include "platform/host/options.h"
-#include "platform/host/pc_keyboard.h"
-#include "platform/host/sdl_keys.h"
+#include "platform/window/sdl_keys.h"
 
 namespace {
 

@@ -18,8 +18,8 @@ out=docs
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$out"
-tika="$build/calendar/tika --headless --date=1995-03-05 --time=09:04"
-umzug="$build/notice/umzug --headless"
+tika="$build/tika/tika --headless --date=1995-03-05 --time=09:04"
+umzug="$build/umzug/umzug --headless"
 
 # tika: greeting (before its fade), calendar, info box (after its fade-in).
 $tika --screenshot=300:"$out/tika-greeting.png" --screenshot=8000:"$out/tika-calendar.png" \

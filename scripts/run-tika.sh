@@ -10,8 +10,8 @@ cd "$(dirname "$0")/.."
 name=$(basename "$0" .sh)
 program=${name#run-}
 case $program in
-  tika) binary=build/calendar/tika ;;
-  umzug) binary=build/notice/umzug ;;
+  tika) binary=build/tika/tika ;;
+  umzug) binary=build/umzug/umzug ;;
   *)
     echo "$0: run as scripts/run-tika.sh or scripts/run-umzug.sh" >&2
     exit 2

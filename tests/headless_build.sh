@@ -21,14 +21,14 @@ if with_sdl=$(grep -l 'SDL2/' "${deps[@]}"); then
   fail "SDL2 headers in a build without the window: $with_sdl"
 fi
 
-out=$("$build/calendar/tika" --headless --date=1995-03-05 --key=3000:Enter 1996) ||
+out=$("$build/tika/tika" --headless --date=1995-03-05 --key=3000:Enter 1996) ||
   fail "tika --headless ended with $?"
 grep -q 'ist Freeware' <<<"$out" || fail "tika --headless showed no info box: $out"
-out=$("$build/notice/umzug" --headless --key=1000:Enter) || fail "umzug --headless ended with $?"
+out=$("$build/umzug/umzug" --headless --key=1000:Enter) || fail "umzug --headless ended with $?"
 grep -q 'Beachten Sie bitte die neue Anschrift' <<<"$out" || fail "umzug --headless showed no notice"
 
 set +e
-err=$("$build/calendar/tika" 1996 2>&1 >/dev/null)
+err=$("$build/tika/tika" 1996 2>&1 >/dev/null)
 code=$?
 set -e
 ((code == 2)) || fail "tika without --headless ended with $code, not 2"

@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "calendar/figure_tables.h"
-#include "calendar/palette.h"
 #include "platform/host/png.h"
+#include "tika/figure_tables.h"
+#include "tika/palette.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct Box {
 
 constexpr Box FigureBox() {
   int x0 = 255, y0 = 255, x1 = 0, y1 = 0;
-  for (const calendar::FigurePixel& p : calendar::FigureA) {
+  for (const tika::FigurePixel& p : tika::FigureA) {
     x0 = std::min<int>(x0, p.x);
     y0 = std::min<int>(y0, p.y);
     x1 = std::max<int>(x1, p.x);
@@ -38,7 +38,7 @@ constexpr Box FigureBox() {
 }
 
 void Paint(host::Image& image, int x, int y, int factor, uint8_t colour) {
-  const pc::Rgb6 c = calendar::BaseColours[colour];
+  const pc::Rgb6 c = tika::BaseColours[colour];
   for (int dy = 0; dy < factor; ++dy) {
     for (int dx = 0; dx < factor; ++dx) {
       uint8_t* px = image.At(x + dx, y + dy);
@@ -65,7 +65,7 @@ bool MakeIcon(int size, const std::string& path) {
   }
   const int left = (size - box.width * factor) / 2;
   const int top = (size - box.height * factor) / 2;
-  for (const calendar::FigurePixel& p : calendar::FigureA) {
+  for (const tika::FigurePixel& p : tika::FigureA) {
     Paint(image, left + (p.x - box.left) * factor, top + (p.y - box.top) * factor, factor,
           p.colour);
   }

@@ -16,11 +16,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "notice/umzug.h"
 #include "platform/host/png.h"
 #include "platform/pc/default_palettes.h"
 #include "platform/pc/fonts.h"
 #include "platform/pc/interrupts.h"
+#include "umzug/umzug.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ constexpr int StepOfRow(int j) {
 
 // The first `count` codes of the message from its first letter on.
 std::string FirstLetters(size_t count) {
-  notice::UmzugState state;
-  notice::BuildMessage(state);
+  umzug::UmzugState state;
+  umzug::BuildMessage(state);
   size_t k = 0;
   while (k < state.MessageLength && (state.MessageText[k] == 0xF9 || state.MessageText[k] == ' ')) {
     ++k;
@@ -51,7 +51,7 @@ void DrawLetter(host::Image& image, uint8_t code, int left, int top, int factor)
   for (int j = 0; j < kLetterHeight; ++j) {
     const int r = StepOfRow(j);
     const uint8_t bits = pc::kFont8x8[size_t(code) * 8 + size_t(r / 2)];
-    const pc::Rgb6 stripe = pc::DefaultMode13Dac(notice::StripeColours[r]);
+    const pc::Rgb6 stripe = pc::DefaultMode13Dac(umzug::StripeColours[r]);
     for (int x = 0; x < kLetterWidth; ++x) {
       if (((bits << (x / 2)) & 0x80) == 0) continue;
       for (int dy = 0; dy < factor; ++dy) {

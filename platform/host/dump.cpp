@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/pc/text_page.h"
+#include "platform/pc/text_screen.h"
 
 namespace host {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/host/cp437.h"
-#include "platform/pc/text_page.h"
+#include "platform/pc/text_screen.h"
 
 namespace host {
 namespace {

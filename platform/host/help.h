@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/host/host_main.h"
+#include "platform/host/program.h"
 
 namespace host {
 

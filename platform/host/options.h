@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/keys.h"
+#include "platform/host/key_names.h"
 #include "platform/pc/dos.h"
 
 namespace host {

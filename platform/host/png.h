@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/host/render.h"
+#include "platform/host/frame_image.h"
 #include "platform/pc/machine.h"
 
 namespace host {

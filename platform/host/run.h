@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/host/host_main.h"
 #include "platform/host/options.h"
+#include "platform/host/program.h"
 #include "platform/host/signals.h"
 #include "platform/pc/machine.h"
 

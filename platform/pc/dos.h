@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/calendar_date.h"
+#include "platform/pc/gregorian.h"
 
 namespace pc {
 

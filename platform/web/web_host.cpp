@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/host/pc_keyboard.h"
+#include "platform/host/key_mapping.h"
 #include "platform/host/wall_clock.h"
 #include "platform/web/browser_clock.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/entry/host_main.h"
 #include "platform/host/echo.h"
-#include "platform/host/host_main.h"
 #include "platform/host/machine_config.h"
 #include "platform/host/wall_clock.h"
 #include "platform/web/browser_clock.h"

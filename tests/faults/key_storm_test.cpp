@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "calendar/flow.h"
-#include "notice/umzug.h"
 #include "tests/support/virtual_pc.h"
+#include "tika/flow.h"
+#include "umzug/umzug.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ struct TikaRun {
   void Storm(uint64_t from_ms, int keys, uint64_t step_ms = 0) {
     for (int i = 0; i < keys; ++i) v.host.AddKey(Ms(from_ms + uint64_t(i) * step_ms), StormKey(i));
   }
-  int Run() { return code = v.Run(calendar::TikaMain); }
+  int Run() { return code = v.Run(tika::TikaMain); }
   // The keys left in the buffer, oldest first (emptying it).
   std::vector<pc::KeyCode> Left() {
     std::vector<pc::KeyCode> keys;
@@ -135,7 +135,7 @@ TEST(KeyStorm, TikaManyCtrlBreaks) {
 
 struct UmzugRun {
   VirtualPc v;
-  int Run() { return v.Run(notice::UmzugMain); }
+  int Run() { return v.Run(umzug::UmzugMain); }
 };
 
 void ExpectNoticeShown(const VirtualPc& v) {

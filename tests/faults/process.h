@@ -13,8 +13,8 @@
 
 namespace faults {
 
-inline const std::string kTika = std::string(TU_BINARY_DIR) + "/calendar/tika";
-inline const std::string kUmzug = std::string(TU_BINARY_DIR) + "/notice/umzug";
+inline const std::string kTika = std::string(TU_BINARY_DIR) + "/tika/tika";
+inline const std::string kUmzug = std::string(TU_BINARY_DIR) + "/umzug/umzug";
 
 struct TimedSignal {
   int after_ms;  // after the start

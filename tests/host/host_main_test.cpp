@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // HostMain end to end: options, a headless run of small programs, the files
 // and output it leaves, and its exit codes.
-#include "platform/host/host_main.h"
+#include "platform/entry/host_main.h"
 
 #include <gtest/gtest.h>
 

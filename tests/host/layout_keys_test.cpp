@@ -277,8 +277,8 @@ TEST_F(LayoutKeys, IsoKeyEndsTheProgramsLoop) {
   if (IsSkipped() || HasFatalFailure()) return;
   for (const char* name : {"umzug", "tika"}) {
     SCOPED_TRACE(name);
-    const std::string binary = std::string(TU_BINARY_DIR) +
-                               (name == std::string("tika") ? "/calendar/" : "/notice/") + name;
+    const std::string binary =
+        std::string(TU_BINARY_DIR) + (name == std::string("tika") ? "/tika/" : "/umzug/") + name;
     ASSERT_EQ(access(binary.c_str(), X_OK), 0) << "build it first: " << binary;
     const pid_t pid = InWindow(server_->display(), [&binary] {
       execl(binary.c_str(), binary.c_str(), "--scale=1", "--date=1995-03-05", nullptr);

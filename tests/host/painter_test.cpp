@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/host/painter.h"
+#include "platform/window/painter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/host/window_layout.h"
+#include "platform/window/window_layout.h"
 
 namespace {
 

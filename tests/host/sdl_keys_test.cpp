@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window's keys: SDL's key events by physical key, with the text a layout
 // made of them, as the BIOS stores them.
-#include "platform/host/sdl_keys.h"
+#include "platform/window/sdl_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/host/sdl_library.h"
+#include "platform/window/sdl_library.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/window.h"
+#include "platform/window/window.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

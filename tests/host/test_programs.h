@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_main.h"
+#include "platform/entry/host_main.h"
 #include "platform/pc/machine.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temp_dir.h"

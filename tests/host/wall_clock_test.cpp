@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/window.h"
 #include "platform/pc/interrupts.h"
 #include "platform/pc/registers.h"
+#include "platform/window/window.h"
 #include "tests/support/xvfb.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "platform/host/window.h"
+#include "platform/window/window.h"
 
 namespace host {
 void PrintTo(const PictureRect& r, std::ostream* os) {

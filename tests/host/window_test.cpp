@@ -2,7 +2,7 @@
 // Real windows on an X server of our own (Xvfb): a run on the real clock whose
 // screenshot shows its screen, the window's size on displays large and small,
 // and the title that the program binaries give their windows.
-#include "platform/host/window.h"
+#include "platform/window/window.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/run_window.h"
 #include "platform/pc/fonts.h"
+#include "platform/window/run_window.h"
 #include "test_programs.h"
 #include "tests/support/xvfb.h"
 
@@ -191,8 +191,8 @@ std::string FirstWindowName(const std::string& binary, const std::vector<std::st
 
 TEST(Window, ProgramsNameTheirWindows) {
   TU_NEED_XVFB(server);
-  const std::string tika = std::string(TU_BINARY_DIR) + "/calendar/tika";
-  const std::string umzug = std::string(TU_BINARY_DIR) + "/notice/umzug";
+  const std::string tika = std::string(TU_BINARY_DIR) + "/tika/tika";
+  const std::string umzug = std::string(TU_BINARY_DIR) + "/umzug/umzug";
   ASSERT_EQ(access(tika.c_str(), X_OK), 0) << "build tika first: " << tika;
   ASSERT_EQ(access(umzug.c_str(), X_OK), 0) << "build umzug first: " << umzug;
   struct Case {

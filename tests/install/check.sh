@@ -261,7 +261,7 @@ check_man() {
   grep -qF "∙∙∙ Meine Adresse hat sich geändert ∙∙∙" "$scratch/umzug.wide" || fail "umzug.1 lacks the message"
   # The marquee's text exists only as pixels on the screen: it is checked
   # against the message's source, code page 437 escapes as written there.
-  grep -qF 'Meine Adresse hat sich ge\x84ndert' "$source/notice/message.cpp" ||
+  grep -qF 'Meine Adresse hat sich ge\x84ndert' "$source/umzug/message.cpp" ||
     fail "umzug does not have the message of umzug.1"
   grep -qF "Beachten Sie bitte die neue Anschrift bei Anfragen, Infos oder Bestellungen:" "$scratch/umzug.wide" ||
     fail "umzug.1 lacks the notice's text"

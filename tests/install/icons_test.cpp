@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "calendar/figure_tables.h"
-#include "calendar/palette.h"
 #include "platform/pc/fonts.h"
 #include "tests/support/png_file.h"
+#include "tika/figure_tables.h"
+#include "tika/palette.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST(Icons, TikaIsTheFirstFigureFrameEnlargedOnTheBackground) {
   // The figure's own box: its pixels span x 3..25 and y 6..27.
   int x0 = 255, y0 = 255, x1 = 0, y1 = 0;
   std::map<std::pair<int, int>, uint8_t> colourAt;
-  for (const calendar::FigurePixel& p : calendar::FigureA) {
+  for (const tika::FigurePixel& p : tika::FigureA) {
     x0 = std::min<int>(x0, p.x);
     y0 = std::min<int>(y0, p.y);
     x1 = std::max<int>(x1, p.x);
@@ -78,7 +78,7 @@ TEST(Icons, TikaIsTheFirstFigureFrameEnlargedOnTheBackground) {
     colourAt[{p.x, p.y}] = p.colour;
   }
   const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-  const Rgb background = Shown(calendar::BaseColours[6]);
+  const Rgb background = Shown(tika::BaseColours[6]);
   EXPECT_EQ(background, (Rgb{97, 130, 134}));
 
   for (int size : IconSizes()) {
@@ -113,7 +113,7 @@ TEST(Icons, TikaIsTheFirstFigureFrameEnlargedOnTheBackground) {
         Rgb want = background;
         if (x >= left && x <= right && y >= top && y <= bottom) {
           const auto it = colourAt.find({x0 + (x - left) / factor, y0 + (y - top) / factor});
-          if (it != colourAt.end()) want = Shown(calendar::BaseColours[it->second]);
+          if (it != colourAt.end()) want = Shown(tika::BaseColours[it->second]);
         }
         wrong += pic.At(x, y) == want ? 0 : 1;
       }

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "calendar/figure_tables.h"
-#include "calendar/flow.h"
 #include "platform/pc/fonts.h"
 #include "tests/support/virtual_pc.h"
+#include "tika/figure_tables.h"
+#include "tika/flow.h"
 
 namespace {
 
@@ -44,10 +44,10 @@ constexpr uint8_t kFace = 7;
 using Picture = std::array<std::array<uint8_t, kPictureWidth>, kPictureHeight>;
 
 template <size_t N>
-Picture MakePicture(const std::array<calendar::FigurePixel, N>& table, bool mirrored) {
+Picture MakePicture(const std::array<tika::FigurePixel, N>& table, bool mirrored) {
   Picture p;
   for (auto& row : p) row.fill(kBackground);
-  for (const calendar::FigurePixel& e : table) {
+  for (const tika::FigurePixel& e : table) {
     const int column = mirrored ? 30 - e.x : e.x + 2;
     p[size_t(e.y - 4)][size_t(column)] = e.colour;
   }
@@ -86,10 +86,10 @@ std::string ClockTextAt(uint64_t ms_since_start) {
 class Soak : public ::testing::Test {
  protected:
   VirtualPc v;
-  Picture right_a = MakePicture(calendar::FigureA, false);
-  Picture right_b = MakePicture(calendar::FigureB, false);
-  Picture left_b = MakePicture(calendar::FigureB, true);
-  Picture left_a = MakePicture(calendar::FigureA, true);
+  Picture right_a = MakePicture(tika::FigureA, false);
+  Picture right_b = MakePicture(tika::FigureB, false);
+  Picture left_b = MakePicture(tika::FigureB, true);
+  Picture left_a = MakePicture(tika::FigureA, true);
 
   uint64_t passes = 0;
   uint64_t figure_checks = 0, clock_checks = 0, still_checks = 0;
@@ -233,7 +233,7 @@ TEST_F(Soak, TwentyFourHoursOfTheMainLoop) {
   v.host.SetTimeLimit(Ms(kDay + 10 * kMinute));
   v.host.AddKey(Ms(kDay + kMinute), kEnter);
 
-  const int code = v.Run(calendar::TikaMain);
+  const int code = v.Run(tika::TikaMain);
 
   EXPECT_EQ(code, 0);
   for (const std::string& f : failures) ADD_FAILURE() << f;

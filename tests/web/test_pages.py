@@ -28,8 +28,8 @@ class Native:
     """Runs the native binaries headless with screenshots."""
 
     def __init__(self, build_dir):
-        self.binaries = {"tika": os.path.join(build_dir, "calendar", "tika"),
-                         "umzug": os.path.join(build_dir, "notice", "umzug")}
+        self.binaries = {"tika": os.path.join(build_dir, "tika", "tika"),
+                         "umzug": os.path.join(build_dir, "umzug", "umzug")}
         self.folder = tempfile.mkdtemp(prefix="tu-native-")
         self.runs = 0
 

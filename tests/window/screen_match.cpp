@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <sstream>
 
-#include "platform/host/window.h"
+#include "platform/window/window.h"
 
 namespace window_test {
 namespace {

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The window host: shows the machine in an SDL2 window, as a 4:3 monitor
+// would, feeds the keyboard and lets time pass on the machine's clock (the
+// real one in a run). Its parts: window_setup.cpp (SDL, the window, its size),
+// window_layout.cpp (the picture in the window), window_present.cpp (frames
+// onto the display), window_events.cpp (events and keys), window_x11.cpp.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/host/frame_pacer.h"
+#include "platform/host/key_names.h"
+#include "platform/host/script_queue.h"
+#include "platform/host/signals.h"
+#include "platform/host/wall_clock.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/output_stage.h"
+#include "platform/window/painter.h"
+#include "platform/window/window_layout.h"
+#include "platform/window/window_x11.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace host {
+
+struct SdlLibrary;
+class Presenter;
+
+// How frames reach the display: the GPU scales them (an accelerated SDL
+// renderer), or the CPU does (the window's surface). `kAuto` takes the GPU
+// where the display has one for this process, the CPU on a display without
+// (Xvfb, remote X).
+enum class RendererChoice { kAuto, kGpu, kCpu };
+// "auto", "gpu", "cpu".
+std::optional<RendererChoice> ParseRenderer(std::string_view name);
+
+// What the title says once the program has ended and the window is held.
+inline constexpr std::string_view kEndedSuffix = " (beendet)";
+
+struct WindowSettings {
+  std::string program;       // the prefix of PrintScreen files and of messages
+  std::string title;         // the window's title; empty: the program's name
+  std::optional<int> scale;  // window size in multiples of 640x480 points
+  bool fullscreen = false;
+  RendererChoice renderer = RendererChoice::kAuto;
+  // Keep the DOS date and time on the wall clock, also when that is set while
+  // the program runs (no --date or --time given). Otherwise they run on from
+  // their power-on values with the machine's clock.
+  bool follow_wall_clock = false;
+  WallClock wall_clock;  // empty: the host's local time
+  // A run still going at this time of the machine's clock ends with 124.
+  std::optional<pc::Nanos> time_limit;
+};
+
+// PrintScreen's file: "tika-0001.png" (`program` "tika"), the first number
+// whose file is not there, created exclusively: never one that is there, never
+// through a symbolic link, also with other windows saving at once. Gives the
+// open file and its `path`, or nothing and the reason in `error`.
+FILE* CreateSnapshot(const std::string& program, std::string& path, std::string& error);
+
+class WindowHost final : public pc::Host {
+ public:
+  // Opens the window, or gives nothing and the reason when there is no display.
+  static std::unique_ptr<WindowHost> Open(const WindowSettings& settings, SignalWatch* signals,
+                                          std::string& error);
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Scripted input and screenshots at times of the machine's clock.
+  void AddKey(pc::Nanos at, HostKey key);
+  void AddScreenshot(pc::Nanos at, std::string path);
+
+  // When following the wall clock: re-bases the machine's DOS date and time
+  // on it. Idle does so before it returns; call it once before the run.
+  void FollowWallClock(pc::Machine& machine);
+
+  void Idle(pc::Machine& machine, pc::Nanos until, bool wake_on_key) override;
+  // Takes the screenshots still pending of the final screen.
+  void Finish(pc::Machine& machine);
+  // After the program's end: keeps the window on its last screen, titled as
+  // ended, until a key, a click, the close button or a signal.
+  void Hold(pc::Machine& machine);
+
+  // The window as it is: its title, its size in points and in pixels, and
+  // whether it fills the screen.
+  std::string Title() const;
+  PictureRect Size() const;
+  PictureRect SizeInPixels() const;
+  bool Fullscreen() const;
+  // "gpu" or "cpu": how frames reach the display.
+  const char* RendererName() const;
+
+ private:
+  WindowHost(const WindowSettings& settings, SignalWatch* signals, std::unique_ptr<SdlLibrary> sdl);
+  bool CreateWindow(std::string& error);
+  void ChoosePresenter();
+  void ToggleFullscreen();
+  void SetFullscreen(bool on);
+
+  // window_events.cpp
+  void HandleEvent(pc::Machine& m, const SDL_Event& e);
+  void HandleKey(pc::Machine& m, const SDL_Event& e);
+  void WaitForEvents(pc::Machine& m, pc::Nanos wake);
+  void PumpEvents(pc::Machine& m);
+
+  void Deliver(pc::Machine& m, HostKey key);
+  bool NeedsFrame(const pc::Machine& m) const;
+  void PresentWhenDue(const pc::Machine& m, pc::Nanos now, pc::Nanos& wake);
+  void Present(const pc::Machine& m);
+  void Snapshot(const pc::Machine& m, const std::string& path);
+  void SnapshotShown(const pc::Machine& m);
+  void IdleUntil(pc::Machine& m, pc::Nanos until, bool wake_on_key);
+
+  WindowSettings settings_;
+  SignalWatch* signals_;
+  std::unique_ptr<SdlLibrary> sdl_;
+  SDL_Window* window_ = nullptr;
+  X11Facts x11_;
+  X11EventProbe probe_;  // looked at before an SDL pump
+  pc::Nanos last_pump_ = 0;
+  std::unique_ptr<Presenter> presenter_;
+  pc::OutputStage stage_;  // what the window has shown of the machine's picture
+  ScriptQueue script_;
+  bool force_present_ = true;  // exposed, resized or toggled
+  FramePacer pacer_;
+  // Full screen done by hand, where no window manager does it: the window
+  // moved over the whole display, and where it was before.
+  bool own_fullscreen_ = false;
+  PictureRect before_fullscreen_;
+  // While held after the program's end: set once the user has let it go.
+  bool holding_ = false;
+  bool released_ = false;
+};
+
+}  // namespace host

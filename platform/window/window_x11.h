@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What the window needs of X11 itself, beyond SDL: whether a window manager
+// runs, whether the server can render on a GPU for us, and a clear end when
+// the connection to the server is lost. Nothing of this on other systems.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/window/sdl_library.h"
+
+namespace host {
+
+struct X11Facts {
+  bool on_x11 = false;
+  bool window_manager = false;    // _NET_SUPPORTING_WM_CHECK on the root window
+  bool direct_rendering = false;  // the server offers DRI3 or DRI2: a GPU at hand
+  bool remote = false;            // DISPLAY names another host
+};
+
+// What is known of the X11 session of `window` (all false elsewhere).
+X11Facts X11FactsOf(const SdlLibrary& sdl, SDL_Window* window);
+
+// From now on, when the connection to the X server of `window` is lost the
+// process ends with one line on stderr ("PROGRAM: lost the connection to the
+// X server on display :N") and exit code 255, as when the window is closed.
+void EndOnLostConnection(const SdlLibrary& sdl, SDL_Window* window);
+
+// Whether the X connection of a window has anything for SDL to read, known
+// from the waits on its socket instead of the many reads of an SDL event
+// pump: most looks find nothing, and those reads were most of what an idle
+// window cost. Not attached (other systems): always "maybe".
+class X11EventProbe {
+ public:
+  void Attach(const SdlLibrary& sdl, SDL_Window* window);
+  bool attached() const { return display_ != nullptr; }
+  // True when events are queued or the last Wait found the connection
+  // readable (which it then forgets: the pump that follows reads it). No
+  // read of the socket.
+  bool TakePending();
+  // Waits up to `nanos` for the connection to have something to read; true
+  // when it has (at once when events are queued already) or a signal came,
+  // false when the time ran out.
+  bool Wait(int64_t nanos);
+
+ private:
+  void* display_ = nullptr;
+  int fd_ = -1;
+  int (*events_queued_)(void*, int) = nullptr;
+  bool readable_ = false;
+};
+
+}  // namespace host
