@@ -3,7 +3,7 @@
 // and the two text helpers of the panels and the header.
 #include "tika/arithmetic.h"
 
-#include <cmath>
+#include "platform/pc/gregorian.h"
 
 namespace tika {
 
@@ -66,9 +66,13 @@ void DetermineYear(CalendarState& s, const std::vector<std::string>& arguments) 
   }
   if (s.SelectedYear >= 1 && s.SelectedYear <= 99) s.SelectedYear += 1900;
 
-  // Every fourth year is a leap year; exact for 1901..2099.
-  const uint8_t february = s.SelectedYear % 4 == 0 ? 29 : 28;
-  s.MonthLength = {0, 31, february, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  // Every fourth year is a leap year, for any year: exact for 1901..2099,
+  // the only years shown.
+  const bool leap_year = pc::IsFourthYear(s.SelectedYear);
+  s.MonthLength[0] = 0;
+  for (int month = 1; month <= 12; ++month) {
+    s.MonthLength[month] = uint8_t(pc::MonthDays(month, leap_year));
+  }
 }
 
 bool YearIsShowable(uint16_t year) {
@@ -76,15 +80,7 @@ bool YearIsShowable(uint16_t year) {
 }
 
 uint8_t JanuaryFirstWeekday(uint16_t year) {
-  // Days since 1 January 1901 (a Tuesday) in floating point; every value is
-  // a whole number or a quarter and exact in double precision.
-  double r = (double(year) - 1901.0) * 365.25;
-  r = std::trunc(r);
-  while (r > 28000.0) r -= 28000.0;  // 28000 days are 4000 whole weeks
-  const long n = std::lround(r);
-  long w = n % 7 + 3;
-  if (w > 7) w -= 7;
-  return uint8_t(w - 1);
+  return pc::DayOfWeek(year, 1, 1);
 }
 
 std::string TwoDigits(uint8_t n) {

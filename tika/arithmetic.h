@@ -28,6 +28,7 @@ std::optional<int32_t> ConvertNumber(std::string_view text);
 // Sets SelectedYear (first argument, or Today's year) and MonthLength.
 void DetermineYear(CalendarState& s, const std::vector<std::string>& arguments);
 bool YearIsShowable(uint16_t year);
+// 0 = Sunday; for the showable years, the only ones it is asked about.
 uint8_t JanuaryFirstWeekday(uint16_t year);
 std::string TwoDigits(uint8_t n);
 std::string Centre(std::string_view text, uint16_t width);

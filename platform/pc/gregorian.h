@@ -1,21 +1,33 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Gregorian date arithmetic, the one place for it: leap years, month lengths,
-// weekdays and day counts, for the DOS clock, the command line's dates and
-// the window's wall clock alike.
+// weekdays and day counts, for the DOS clock, the command line's dates, the
+// window's wall clock and tika's calendar alike.
 #pragma once
 
 #include <cstdint>
 
 namespace pc {
 
+// Every fourth year, without the century rule. It agrees with IsLeapYear from
+// 1901 to 2099, all that tika shows, and is the rule tika fills its month
+// lengths by for any year.
+constexpr bool IsFourthYear(int year) {
+  return year % 4 == 0;
+}
+
 constexpr bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return IsFourthYear(year) && (year % 100 != 0 || year % 400 == 0);
+}
+
+// Days of `month` (1..12) in a leap year or in a common one.
+constexpr int MonthDays(int month, bool leap_year) {
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && leap_year ? 29 : kDays[month - 1];
 }
 
 // Days of `month` (1..12) in `year`.
 constexpr int DaysInMonth(int year, int month) {
-  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+  return MonthDays(month, IsLeapYear(year));
 }
 
 // The day's number counted from 1970-01-01 (day 0), negative before it

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The date arithmetic against the C library's own (timegm, gmtime_r) for
-// every day from 1600 to 2400, and AddDays in both directions.
+// every day from 1600 to 2400, the rule without centuries beside it, and
+// AddDays in both directions.
 #include "platform/pc/gregorian.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,18 @@ TEST(CalendarDate, LeapYearsAndMonthLengths) {
                        Case{2100, 2, 28}, Case{1995, 1, 31}, Case{1995, 4, 30}, Case{1995, 12, 31}})
     EXPECT_EQ(pc::DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
   static_assert(pc::DayNumber(1970, 1, 1) == 0 && pc::DayOfWeek(1970, 1, 1) == 4);
+}
+
+TEST(CalendarDate, EveryFourthYearAgreesWithTheCenturyRuleFrom1901To2099) {
+  for (int year = 1901; year <= 2099; ++year)
+    EXPECT_EQ(pc::IsFourthYear(year), pc::IsLeapYear(year)) << year;
+  for (const int century : {1700, 1800, 1900, 2100, 2200})
+    EXPECT_TRUE(pc::IsFourthYear(century) && !pc::IsLeapYear(century)) << century;
+  EXPECT_TRUE(pc::IsFourthYear(2000) && pc::IsLeapYear(2000));
+  EXPECT_EQ(pc::MonthDays(2, true), 29);
+  EXPECT_EQ(pc::MonthDays(2, false), 28);
+  for (const int month : {1, 3, 4, 12})
+    EXPECT_EQ(pc::MonthDays(month, true), pc::MonthDays(month, false)) << month;
 }
 
 TEST(CalendarDate, EveryDayAgreesWithTheCLibrary) {
