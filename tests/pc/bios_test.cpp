@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// BIOS services of the virtual PC: fonts, cursor, scrolling, keyboard, DOS, heap.
+// BIOS services of the virtual PC: mode set, palette, fonts, cursor, scrolling,
+// keyboard, DOS, heap.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <string>
 
 #include "platform/pc/fonts.h"
 #include "platform/pc/interrupts.h"
@@ -11,6 +15,174 @@ namespace {
 
 using testing_support::Ms;
 using testing_support::VirtualPc;
+
+// Where each mode's CPU window starts, the offset of the last byte the mode
+// shows in it, and what a cleared window holds at its first and at that byte
+// (text: blank cells, a 20h in attribute 07h).
+struct WindowCase {
+  uint8_t mode;
+  uint16_t segment;
+  uint16_t last;
+  uint8_t cleared_first;
+  uint8_t cleared_last;
+};
+
+class ModeSet : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(ModeSet, AlBit7KeepsVideoMemoryAndDoesTheRest) {
+  const WindowCase c = GetParam();
+  VirtualPc v;
+  pc::Machine& m = v.machine;
+  const pc::FarPtr first{c.segment, 0};
+  const pc::FarPtr last{c.segment, c.last};
+  pc::SetVideoMode(m, c.mode);
+  m.memory.Write8(first, 0xA5);
+  m.memory.Write8(last, 0x5A);
+  m.vga.SetPaletteRegister(1, 0x3F);
+  m.memory.SetBda16(pc::bda::kCursorPos, 0x0A05);
+
+  pc::SetVideoMode(m, uint8_t(c.mode | 0x80));
+  EXPECT_EQ(m.memory.Read8(first), 0xA5);
+  EXPECT_EQ(m.memory.Read8(last), 0x5A);
+  // The rest of the mode set happens all the same: the mode without bit 7 in
+  // the data area, the cursor home, the default palette registers.
+  EXPECT_EQ(m.memory.Bda8(pc::bda::kVideoMode), c.mode);
+  EXPECT_EQ(m.memory.Bda16(pc::bda::kCursorPos), 0);
+  EXPECT_EQ(m.vga.palette()[1], 0x01);
+
+  pc::SetVideoMode(m, c.mode);
+  EXPECT_EQ(m.memory.Read8(first), c.cleared_first);
+  EXPECT_EQ(m.memory.Read8(last), c.cleared_last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeSet,
+                         ::testing::Values(WindowCase{0x01, 0xB800, 40 * 25 * 2 - 1, 0x20, 0x07},
+                                           WindowCase{0x03, 0xB800, 80 * 25 * 2 - 1, 0x20, 0x07},
+                                           WindowCase{0x07, 0xB000, 80 * 25 * 2 - 1, 0x20, 0x07},
+                                           WindowCase{0x12, 0xA000, 640 / 8 * 480 - 1, 0, 0},
+                                           WindowCase{0x13, 0xA000, 320 * 200 - 1, 0, 0}),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
+
+TEST(VideoBios, AModeTheBiosDoesNotKnowChangesNothing) {
+  VirtualPc v;
+  pc::Machine& m = v.machine;
+  m.memory.Write16({0xB800, 0}, 0x1F41);
+  for (const uint8_t mode : {0x04, 0x0D, 0x11, 0x14, 0x84}) pc::SetVideoMode(m, mode);
+  EXPECT_EQ(m.memory.Bda8(pc::bda::kVideoMode), 0x03);
+  EXPECT_EQ(m.vga.display().number, 0x03);
+  EXPECT_EQ(m.memory.Read16({0xB800, 0}), 0x1F41);
+}
+
+// A buffer in ordinary memory for the services that take ES:DX.
+constexpr pc::FarPtr kBuffer{0x3000, 0x0010};
+
+pc::FarPtr At(int i) {
+  return {kBuffer.segment, uint16_t(kBuffer.offset + i)};
+}
+
+pc::Registers PaletteCall(uint8_t subfunction) {
+  pc::Registers r;
+  r.ax = uint16_t(0x1000 | subfunction);
+  r.es = kBuffer.segment;
+  r.dx = kBuffer.offset;
+  return r;
+}
+
+TEST(PaletteServices, RegistersOneByOneAndAllAtOnce) {
+  VirtualPc v;
+  pc::Machine& m = v.machine;
+  const std::array<uint8_t, 16> defaults = m.vga.palette();
+
+  // 1000h: register BL := BH, six bits of it.
+  pc::Registers one = PaletteCall(0x00);
+  one.bx = 0xE905;  // BH = E9h, BL = 5
+  pc::Int10(m, one);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(m.vga.palette()[i], i == 5 ? 0x29 : defaults[i]) << i;
+
+  // 1001h: overscan := BH.
+  pc::Registers border = PaletteCall(0x01);
+  border.bx = 0x2100;
+  pc::Int10(m, border);
+  EXPECT_EQ(m.vga.overscan(), 0x21);
+
+  // 1002h: the sixteen registers, then the overscan, from ES:DX.
+  for (int i = 0; i < 16; ++i) m.memory.Write8(At(i), uint8_t(0x3F - i));
+  m.memory.Write8(At(16), 0x0C);
+  pc::Registers all = PaletteCall(0x02);
+  pc::Int10(m, all);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(m.vga.palette()[i], 0x3F - i) << i;
+  EXPECT_EQ(m.vga.overscan(), 0x0C);
+
+  // 1009h: the same seventeen bytes back to ES:DX, and nothing beyond them.
+  for (int i = 0; i < 18; ++i) m.memory.Write8(At(i), 0xEE);
+  m.vga.SetPaletteRegister(3, 0x15);
+  pc::Registers read = PaletteCall(0x09);
+  pc::Int10(m, read);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(m.memory.Read8(At(i)), i == 3 ? 0x15 : 0x3F - i) << i;
+  EXPECT_EQ(m.memory.Read8(At(16)), 0x0C);
+  EXPECT_EQ(m.memory.Read8(At(17)), 0xEE);
+}
+
+TEST(PaletteServices, DacEntriesOneByOneAndAsABlock) {
+  VirtualPc v;
+  pc::Machine& m = v.machine;
+  const std::array<pc::Rgb6, 256> defaults = m.vga.dac();
+
+  // 1010h: entry BL := DH, CH, CL (red, green, blue), six bits each.
+  pc::Registers one = PaletteCall(0x10);
+  one.bx = 0x00C8;
+  one.dx = 0xC100;  // DH: red 01h after the mask
+  one.cx = 0x2A7F;  // CH: green 2Ah, CL: blue 3Fh after the mask
+  pc::Int10(m, one);
+  for (int i = 0; i < 256; ++i)
+    EXPECT_EQ(m.vga.dac()[i], (i == 200 ? pc::Rgb6{0x01, 0x2A, 0x3F} : defaults[i])) << i;
+
+  // 1012h: CX entries from BX on, three bytes each at ES:DX, wrapping after
+  // entry 255.
+  const pc::Rgb6 block[3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  for (int k = 0; k < 3; ++k) {
+    m.memory.Write8(At(3 * k), uint8_t(block[k].red | 0x40));
+    m.memory.Write8(At(3 * k + 1), uint8_t(block[k].green | 0x80));
+    m.memory.Write8(At(3 * k + 2), block[k].blue);
+  }
+  pc::Registers many = PaletteCall(0x12);
+  many.bx = 254;
+  many.cx = 3;
+  pc::Int10(m, many);
+  EXPECT_EQ(m.vga.dac()[254], block[0]);
+  EXPECT_EQ(m.vga.dac()[255], block[1]);
+  EXPECT_EQ(m.vga.dac()[0], block[2]);
+  EXPECT_EQ(m.vga.dac()[1], defaults[1]);
+  EXPECT_EQ(m.vga.dac()[253], defaults[253]);
+
+  // 1015h: entry BL back in DH, CH, CL; AX and BX as they were.
+  pc::Registers read = PaletteCall(0x15);
+  read.bx = 0x00C8;
+  pc::Int10(m, read);
+  EXPECT_EQ(read.dh(), 0x01);
+  EXPECT_EQ(read.ch(), 0x2A);
+  EXPECT_EQ(read.cl(), 0x3F);
+  EXPECT_EQ(read.ax, 0x1015);
+  EXPECT_EQ(read.bx, 0x00C8);
+}
+
+TEST(PaletteServices, OtherSubfunctionsChangeNothing) {
+  VirtualPc v;
+  pc::Machine& m = v.machine;
+  for (int i = 0; i < 17 * 3; ++i) m.memory.Write8(At(i), 0x11);
+  const std::array<uint8_t, 16> palette = m.vga.palette();
+  const std::array<pc::Rgb6, 256> dac = m.vga.dac();
+  const uint8_t overscan = m.vga.overscan();
+  for (const uint8_t subfunction : {0x03, 0x07, 0x08, 0x13, 0x17, 0x18, 0x1A}) {
+    pc::Registers r = PaletteCall(subfunction);
+    r.bx = 0x0101;
+    r.cx = 0x0101;
+    pc::Int10(m, r);
+    EXPECT_EQ(m.vga.palette(), palette) << int(subfunction);
+    EXPECT_EQ(m.vga.dac(), dac) << int(subfunction);
+    EXPECT_EQ(m.vga.overscan(), overscan) << int(subfunction);
+  }
+}
 
 TEST(VideoBios, The8x8TableIsContiguousAtTheFontInformationAddresses) {
   VirtualPc v;
