@@ -250,6 +250,59 @@ TEST(VideoBios, TeletypeWrapsAndScrollsAtTheBottom) {
   EXPECT_EQ(v.CursorCol(), 1);
 }
 
+pc::Registers CharacterCall(uint8_t function, uint8_t ch, uint8_t attribute, uint16_t count) {
+  pc::Registers r;
+  r.set_ah(function);
+  r.set_al(ch);
+  r.set_bl(attribute);
+  r.cx = count;
+  return r;
+}
+
+TEST(VideoBios, CharactersOnTextAndGraphicsScreens) {
+  VirtualPc v;
+  pc::Machine& m = v.machine;
+  // Text: 09h writes character and attribute, 0Ah the character alone; the
+  // cursor stays.
+  m.memory.Write16({0xB800, 2 * 2}, 0x4E20);
+  pc::Registers with = CharacterCall(0x09, 'x', 0x1F, 2);
+  pc::Int10(m, with);
+  pc::Registers alone = CharacterCall(0x0A, 'y', 0x70, 3);
+  pc::Int10(m, alone);
+  EXPECT_EQ(m.memory.Read16({0xB800, 0}), 0x1F79);
+  EXPECT_EQ(m.memory.Read16({0xB800, 2}), 0x1F79);
+  EXPECT_EQ(m.memory.Read16({0xB800, 4}), 0x4E79);
+  EXPECT_EQ(m.memory.Read16({0xB800, 6}), 0x0720);
+  EXPECT_EQ(v.CursorCol(), 1);
+
+  // Mode 12h: 8x16 cells; 0Eh draws in the colour and moves on, bit 7 of the
+  // colour combines by exclusive or.
+  pc::SetVideoMode(m, 0x12);
+  pc::Registers teletype = CharacterCall(0x0E, 0xDB, 0x0E, 0);
+  pc::Int10(m, teletype);
+  EXPECT_EQ(v.CursorCol(), 2);
+  EXPECT_EQ(v.Pixel(0, 0), 14);
+  EXPECT_EQ(v.Pixel(7, 15), 14);
+  EXPECT_EQ(v.Pixel(8, 0), 0);
+  EXPECT_EQ(v.Pixel(0, 16), 0);
+  pc::Registers home;
+  home.ax = 0x0200;
+  pc::Int10(m, home);
+  pc::Registers exclusive = CharacterCall(0x09, 0xDB, 0x8F, 2);
+  pc::Int10(m, exclusive);
+  EXPECT_EQ(v.Pixel(3, 9), 14 ^ 15);
+  EXPECT_EQ(v.Pixel(11, 9), 15);
+
+  // Mode 13h: 8x8 cells in a colour of 0..127.
+  pc::SetVideoMode(m, 0x13);
+  pc::Registers wide = CharacterCall(0x09, 0xDB, 0x2C, 2);
+  pc::Int10(m, wide);
+  EXPECT_EQ(v.Pixel13(0, 0), 0x2C);
+  EXPECT_EQ(v.Pixel13(15, 7), 0x2C);
+  EXPECT_EQ(v.Pixel13(16, 0), 0);
+  EXPECT_EQ(v.Pixel13(0, 8), 0);
+}
+
 TEST(KeyboardBios, BufferHoldsFifteenKeysAndDropsTheNext) {
   VirtualPc v;
   pc::Machine& m = v.machine;
