@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The VGA model: DAC ports, retrace timing, default palettes after mode sets.
+// The VGA model: DAC ports and intensities, retrace timing, default palettes
+// after mode sets.
 #include <gtest/gtest.h>
 
 #include "platform/pc/interrupts.h"
@@ -35,6 +36,15 @@ TEST(VgaDac, WritesAndReadsThroughPortsWithAutoIncrement) {
   EXPECT_EQ(m.vga.dac()[0], (pc::Rgb6{10, 11, 12}));  // the index wraps to 0
 }
 
+TEST(VgaDac, SixBitValuesShowAsTheirEightBitIntensities) {
+  struct Case {
+    uint8_t six, eight;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 4}, Case{15, 60}, Case{16, 65}, Case{21, 85},
+                       Case{42, 170}, Case{62, 251}, Case{63, 255}})
+    EXPECT_EQ(pc::Expand6(c.six), c.eight) << int(c.six);
+}
+
 struct RetraceCase {
   uint8_t mode;
   pc::Nanos frame;
@@ -48,11 +58,12 @@ TEST_P(Retrace, EdgesFollowTheModesRefreshRate) {
   pc::SetVideoMode(m, GetParam().mode);
   const pc::Nanos start = m.clock.Now();
   const pc::Nanos frame = GetParam().frame;
-  // Right after the mode set a retrace is in progress; it ends 2 lines later.
-  EXPECT_TRUE(m.In(0x3DA) & 0x08);
+  // Right after the mode set a retrace is in progress, with bit 3 and bit 0
+  // (display disabled) set; it ends 2 lines later.
+  EXPECT_EQ(m.In(0x3DA), 0x09);
   m.PollRetraceUntil(false);
   EXPECT_EQ(m.clock.Now() - start, 63'555u);
-  EXPECT_FALSE(m.In(0x3DA) & 0x08);
+  EXPECT_EQ(m.In(0x3DA), 0x00);
   // Each further start of a retrace is one frame after the previous one.
   for (int k = 1; k <= 3; ++k) {
     m.PollRetraceUntil(true);
