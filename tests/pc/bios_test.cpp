@@ -184,6 +184,54 @@ TEST(PaletteServices, OtherSubfunctionsChangeNothing) {
   }
 }
 
+TEST(VideoBios, CursorShapeCurrentModeAndFontLoad) {
+  VirtualPc v;
+  pc::Machine& m = v.machine;
+  // 01h sets the cursor shape; 03h gives it back with the position.
+  pc::Registers shape;
+  shape.ax = 0x0100;
+  shape.cx = 0x2000;
+  pc::Int10(m, shape);
+  m.memory.SetBda16(pc::bda::kCursorPos, 0x0A05);
+  pc::Registers where;
+  where.ax = 0x0300;
+  pc::Int10(m, where);
+  EXPECT_EQ(where.cx, 0x2000);
+  EXPECT_EQ(where.dx, 0x0A05);
+
+  // 1102h, as 1112h, loads the 8x8 font: 50 rows.
+  pc::Registers font;
+  font.ax = 0x1102;
+  pc::Int10(m, font);
+  EXPECT_EQ(m.memory.Bda8(pc::bda::kRows), 49);
+  EXPECT_EQ(m.memory.Bda16(pc::bda::kCharHeight), 8);
+  EXPECT_EQ(m.vga.display().rows, 50);
+
+  // 0Fh: the mode, the columns and page 0.
+  pc::SetVideoMode(m, 0x13);
+  pc::Registers mode;
+  mode.ax = 0x0F00;
+  mode.bx = 0xFFFF;
+  pc::Int10(m, mode);
+  EXPECT_EQ(mode.al(), 0x13);
+  EXPECT_EQ(mode.ah(), 40);
+  EXPECT_EQ(mode.bh(), 0);
+}
+
+TEST(VideoBios, FontInformationOfThe8x16Table) {
+  VirtualPc v;
+  for (const uint16_t bx : {0x0200, 0x0600}) {
+    pc::Registers r;
+    r.ax = 0x1130;
+    r.bx = bx;
+    pc::Int10(v.machine, r);
+    EXPECT_EQ(r.es, pc::kRomFont8x16.segment) << bx;
+    EXPECT_EQ(r.bp, pc::kRomFont8x16.offset) << bx;
+    EXPECT_EQ(r.cx, 16) << bx;    // scan lines per character of the mode in force
+    EXPECT_EQ(r.dl(), 24) << bx;  // rows - 1
+  }
+}
+
 TEST(VideoBios, The8x8TableIsContiguousAtTheFontInformationAddresses) {
   VirtualPc v;
   pc::Registers low;
