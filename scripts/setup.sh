@@ -6,6 +6,9 @@
 #
 #   scripts/setup.sh [--for=PURPOSE[,PURPOSE]...] [BUILD_DIR [CMAKE_OPTION]...]
 #
+# Packages are installed by apt-get as root, or through sudo; without either
+# the script says so in one line and ends with exit code 1.
+#
 # Purposes (default: test):
 #   run          build and run the programs (compiler, CMake, SDL2, libpng,
 #                console-data's fonts)
@@ -61,7 +64,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
   echo "Installing: ${missing[*]}"
   sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "scripts/setup.sh: the missing packages (${missing[*]}) need root to install, and sudo is not installed: run this script as root" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
   # Another apt or dpkg run (an update in the background) holds the lock for
   # a while: wait for it rather than fail.
   apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
