@@ -62,7 +62,6 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   # Unique names, in order.
   mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
-  echo "Installing: ${missing[*]}"
   sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
@@ -74,7 +73,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   # Another apt or dpkg run (an update in the background) holds the lock for
   # a while: wait for it rather than fail.
   apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
+  echo "Updating the package lists (apt-get update) ..." >&2
   "${apt[@]}" update -qq
+  echo "Installing ${missing[*]} and what they need (apt-get install; on a fresh machine this takes minutes) ..." >&2
   "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
