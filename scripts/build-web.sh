@@ -17,19 +17,7 @@ for arg in "$@"; do
   esac
 done
 
-packages=(emscripten nodejs cmake make g++ zlib1g-dev console-data python3 ${TU_WEB_EXTRA_PACKAGES:-})
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq \
-    --no-install-recommends "${missing[@]}" >/dev/null
-fi
+TU_EXTRA_PACKAGES=${TU_WEB_EXTRA_PACKAGES:-} scripts/setup.sh --for=web
 
 # Emscripten's tools run under Debian's python and find Debian's node modules.
 export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs

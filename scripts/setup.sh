@@ -6,8 +6,8 @@
 #
 #   scripts/setup.sh [--for=PURPOSE[,PURPOSE]...] [BUILD_DIR [CMAKE_OPTION]...]
 #
-# Packages are installed by apt-get as root, or through sudo; without either
-# the script says so in one line and ends with exit code 1.
+# Packages are installed by apt-get as root, or through sudo; without
+# either the script says so in one line and ends with exit code 1.
 #
 # Purposes (default: test):
 #   run          build and run the programs (compiler, CMake, SDL2, libpng,
@@ -18,6 +18,7 @@
 #   package      run, plus dpkg-dev (dpkg-shlibdeps, the hardening flags of
 #                dpkg-buildflags) for the Debian package
 #   screenshots  run, plus ImageMagick
+#   web          the browser pages alone (emscripten, node, CMake, g++)
 # Extra packages: TU_EXTRA_PACKAGES="a b".
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,19 +36,21 @@ bench_packages=(libbenchmark-dev xvfb xauth libx11-dev libgl1-mesa-dri)
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 package_packages=(dpkg-dev)
 screenshots_packages=(imagemagick)
+web_packages=(emscripten nodejs cmake make g++ zlib1g-dev console-data python3)
 
-packages=("${run_packages[@]}")
+packages=()
 IFS=, read -r -a wanted <<<"$purposes"
 for purpose in "${wanted[@]}"; do
   case $purpose in
-    run) ;;
-    test) packages+=("${test_packages[@]}") ;;
-    bench) packages+=("${bench_packages[@]}") ;;
-    fuzz) packages+=("${fuzz_packages[@]}") ;;
-    package) packages+=("${package_packages[@]}") ;;
-    screenshots) packages+=("${screenshots_packages[@]}") ;;
+    run) packages+=("${run_packages[@]}") ;;
+    test) packages+=("${run_packages[@]}" "${test_packages[@]}") ;;
+    bench) packages+=("${run_packages[@]}" "${bench_packages[@]}") ;;
+    fuzz) packages+=("${run_packages[@]}" "${fuzz_packages[@]}") ;;
+    package) packages+=("${run_packages[@]}" "${package_packages[@]}") ;;
+    screenshots) packages+=("${run_packages[@]}" "${screenshots_packages[@]}") ;;
+    web) packages+=("${web_packages[@]}") ;;
     *)
-      echo "scripts/setup.sh: unknown purpose '$purpose' (run, test, bench, fuzz, package, screenshots)" >&2
+      echo "scripts/setup.sh: unknown purpose '$purpose' (run, test, bench, fuzz, package, screenshots, web)" >&2
       exit 2
       ;;
   esac
