@@ -5,6 +5,8 @@
 #   scripts/run-tika.sh [ARGUMENT]...    tika, e.g. scripts/run-tika.sh 1996
 #   scripts/run-umzug.sh [ARGUMENT]...   umzug
 # The program is the one the script is named after; the arguments go to it.
+# While apt-get runs it says so; the build's output goes to build/build.log
+# and shows only when the build fails, so the program's screen comes first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 name=$(basename "$0" .sh)
@@ -17,5 +19,6 @@ case $program in
     exit 2
     ;;
 esac
-scripts/setup.sh --for=run build -DCMAKE_BUILD_TYPE=Release -DTU_TESTS=OFF -DTU_BENCH=OFF
+scripts/setup.sh --for=run --log=build/build.log build -DCMAKE_BUILD_TYPE=Release -DTU_TESTS=OFF \
+  -DTU_BENCH=OFF
 exec "$binary" "$@"

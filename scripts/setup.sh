@@ -4,9 +4,10 @@
 # when a build folder is given, configures and builds into it with the CMake
 # options that follow.
 #
-#   scripts/setup.sh [--for=PURPOSE[,PURPOSE]...] [BUILD_DIR [CMAKE_OPTION]...]
+#   scripts/setup.sh [--for=PURPOSE[,PURPOSE]...] [--log=FILE] [BUILD_DIR [CMAKE_OPTION]...]
 #
-# Packages are installed by apt-get as root, or through sudo; without
+# With --log the build's output goes to FILE and is shown only when the build
+# fails. Packages are installed by apt-get as root, or through sudo; without
 # either the script says so in one line and ends with exit code 1.
 #
 # Purposes (default: test):
@@ -24,10 +25,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 purposes=test
-if [[ ${1:-} == --for=* ]]; then
-  purposes=${1#--for=}
+log=
+while [[ ${1:-} == --* ]]; do
+  case $1 in
+    --for=*) purposes=${1#--for=} ;;
+    --log=*) log=${1#--log=} ;;
+    *)
+      echo "scripts/setup.sh: unknown option '$1' (--for=PURPOSE, --log=FILE)" >&2
+      exit 2
+      ;;
+  esac
   shift
-fi
+done
 
 run_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data)
 test_packages=(libgtest-dev libxtst-dev xvfb xauth x11-xkb-utils libxtst6 desktop-file-utils dpkg-dev groff-base
@@ -85,5 +94,15 @@ fi
 [ $# -gt 0 ] || exit 0
 build=$1
 shift
-cmake -S . -B "$build" "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+if [ -z "$log" ]; then
+  cmake -S . -B "$build" "$@" >/dev/null
+  cmake --build "$build" -j"$(nproc)"
+  exit 0
+fi
+echo "Building into $build/ (its output: $log) ..." >&2
+mkdir -p "$(dirname "$log")"
+if ! { cmake -S . -B "$build" "$@" && cmake --build "$build" -j"$(nproc)"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "scripts/setup.sh: the build into $build/ failed (its output above is kept in $log)" >&2
+  exit 1
+fi
