@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds Release in build-bench and runs every benchmark, printing Markdown
-# for the README: the machine, headless run times, the window's painter,
+# for bench/RESULTS.md: the machine, headless run times, the window's painter,
 # pacing on the real clock, the real binaries in a window under Xvfb (CPU,
 # memory, first frame), the browser pages in headless chromium (payload,
 # first frame, CPU) and a longer fuzzing run when clang is there.
@@ -43,9 +43,11 @@ cmake --build "$build" -j"$jobs" --target bench_headless bench_pacing bench_wind
 mkdir -p "$log"
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
-echo "## Benchmarks"
+memory=$(awk '/^MemTotal:/ { printf "%.0f", $2 / 1048576 }' /proc/meminfo)
+system=$(. /etc/os-release && echo "$PRETTY_NAME")
+echo "## The record"
 echo
-echo "Machine: $cpu, $jobs logical CPUs (nproc), $(uname -sr), $(date -u +%Y-%m-%d)."
+echo "Measured on $(date -u +%Y-%m-%d): $cpu, $jobs logical CPUs, $memory GiB of memory, $system."
 echo "Build: Release, $(c++ --version | head -n 1)."
 echo
 status=0

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""Figures of the browser pages, as Markdown for the README: payload per
+"""Figures of the browser pages, as Markdown for bench/RESULTS.md: payload per
 program, navigation to the first program frame, and the CPU that all of
 headless chromium's processes take beyond a blank page while the calendar
 idles and while the marquee scrolls.
