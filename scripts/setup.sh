@@ -67,6 +67,16 @@ done
 # shellcheck disable=SC2206
 packages+=(${TU_EXTRA_PACKAGES:-})
 
+# Runs a command with its output in LOG; shows that output when it fails.
+logged() {
+  local log=$1
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    return 1
+  fi
+}
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -81,28 +91,32 @@ if [ ${#missing[@]} -gt 0 ]; then
       exit 1
     fi
     sudo=(sudo)
+    sudo true # asks for the password, if any, before the output goes to a log
   fi
   # Another apt or dpkg run (an update in the background) holds the lock for
   # a while: wait for it rather than fail.
   apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
+  apt_log=$(mktemp)
+  trap 'rm -f "$apt_log"' EXIT
   echo "Updating the package lists (apt-get update) ..." >&2
-  "${apt[@]}" update -qq
+  logged "$apt_log" "${apt[@]}" update
   echo "Installing ${missing[*]} and what they need (apt-get install; on a fresh machine this takes minutes) ..." >&2
-  "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  logged "$apt_log" "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
 fi
 
 [ $# -gt 0 ] || exit 0
 build=$1
 shift
+configure_and_build() {
+  cmake -S . -B "$build" "$@" >/dev/null && cmake --build "$build" -j"$(nproc)"
+}
 if [ -z "$log" ]; then
-  cmake -S . -B "$build" "$@" >/dev/null
-  cmake --build "$build" -j"$(nproc)"
+  configure_and_build "$@"
   exit 0
 fi
 echo "Building into $build/ (its output: $log) ..." >&2
 mkdir -p "$(dirname "$log")"
-if ! { cmake -S . -B "$build" "$@" && cmake --build "$build" -j"$(nproc)"; } >"$log" 2>&1; then
-  cat "$log" >&2
+if ! logged "$log" configure_and_build "$@"; then
   echo "scripts/setup.sh: the build into $build/ failed (its output above is kept in $log)" >&2
   exit 1
 fi
