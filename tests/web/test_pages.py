@@ -150,6 +150,8 @@ SELF_ENDING = [
     ("tika", DATE_TIME + [("arg", "2100")]),
     ("tika", DATE_TIME + [("arg", "1900"), ("startup-mode", "1")]),
     ("tika", DATE_TIME + [("arg", "$ZZ"), ("startup-mode", "259")]),
+    # 126 umlauts: 126 characters of the command line.
+    ("tika", DATE_TIME + [("arg", "\u00e4" * 126)]),
 ]
 
 
@@ -194,6 +196,8 @@ BAD_QUERIES = [
     ("tika", [("startup-mode", "4")]),
     ("tika", [("date", "1995-03-05"), ("date", "1995-03-06")]),
     ("umzug", [("arg", "x" * 127)]),
+    ("umzug", [("arg", "\u00e4" * 127)]),
+    ("tika", [("arg", "5\u20ac")]),
 ]
 
 
@@ -225,18 +229,54 @@ def test_without_webassembly(env):
     assert shown[0] is False and "WebAssembly" in shown[1] and shown[2:] == [True, None], shown
 
 
-def test_unknown_parameter(env):
+def test_host_option_parameter(env):
     env.tab.navigate(url(env.server, "tika", DATE_TIME + [("key", "0:Enter")]))
     # The native run of the same options without it: the exit code of a bad option.
     code, _, _, _ = env.native.run("tika", [("date", "0")])
     line = env.tab.wait_for("document.documentElement.dataset.exitCode && "
                             "document.getElementById('message').textContent")
-    assert line.startswith("tika: unknown parameter 'key' in the address"), line
+    assert line == ("tika: the page does not take the option 'key' of the command line; "
+                    "its address takes date, time, startup-mode and arg"), line
     check_no_start(env.tab, code, line)
 
 
+def console_lines(tab, count):
+    """The first `count` lines the page wrote to the browser's console."""
+    lines = []
+    while len(lines) < count:
+        event = tab.browser.wait_event("Runtime.consoleAPICalled", tab.session, timeout=10)
+        lines.append(" ".join(str(a.get("value")) for a in event["params"]["args"]))
+    return lines
+
+
+def test_other_parameters_are_ignored(env):
+    # What other sites add to a link: the page runs as without them and says
+    # in the console what it ignored.
+    query = DATE_TIME + [("arg", "1996")]
+    _, _, _, shots = env.native.run("tika", query, GREETING, [(600, "Enter")])
+    env.tab.call("Runtime.enable")
+    env.tab.navigate(url(env.server, "tika",
+                         [("fbclid", "IwAR0x")] + query + [("utm_source", "news")]))
+    wait_for_picture(env.tab, shots.values(), timeout=5)
+    taken = "in the address; the page takes date, time, startup-mode and arg"
+    assert console_lines(env.tab, 2) == ["tika: ignoring the parameter 'fbclid' " + taken,
+                                         "tika: ignoring the parameter 'utm_source' " + taken]
+    assert env.tab.evaluate("document.documentElement.dataset.exitCode") is None
+
+
+def test_nul_in_a_value(env):
+    # A %00 would cut the value where a C string ends; it is refused instead.
+    cases = [("date", "1995-03-05\0garbage", "'1995-03-05\\x00garbage'"),
+             ("arg", "19\x0096", "'19\\x0096'")]
+    for name, value, shown in cases:
+        env.tab.navigate(url(env.server, "tika", DATE_TIME[1:] + [(name, value)]))
+        check_no_start(env.tab, 2, "tika: the value %s of the parameter '%s' holds a NUL "
+                       "character (%%00), which no command line can carry" % (shown, name))
+
+
 TESTS = [test_greeting, test_calendar_then_key, test_tap_is_enter, test_self_ending,
-         test_marquee_then_key, test_bad_query, test_unknown_parameter, test_without_webassembly]
+         test_marquee_then_key, test_bad_query, test_host_option_parameter,
+         test_other_parameters_are_ignored, test_nul_in_a_value, test_without_webassembly]
 
 
 class Env:
