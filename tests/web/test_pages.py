@@ -274,9 +274,42 @@ def test_nul_in_a_value(env):
                        "character (%%00), which no command line can carry" % (shown, name))
 
 
+def test_fullscreen_button(env):
+    # Drawn as an SVG (no font's glyph), beside the picture and never on it,
+    # at viewports wider than, as wide as and narrower than 4:3.
+    env.tab.navigate(url(env.server, "tika", DATE_TIME + [("arg", "1996")]))
+    for width, height in [(800, 600), (1280, 600), (480, 800), (1024, 768)]:
+        env.tab.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                     deviceScaleFactor=1, mobile=False)
+        shown = env.tab.evaluate("""(() => {
+            const box = (e) => { const r = e.getBoundingClientRect();
+                                 return [r.left, r.top, r.right, r.bottom]; };
+            const button = document.getElementById('fullscreen');
+            const svg = button.querySelector('svg');
+            return { canvas: box(document.getElementById('screen')), button: box(button),
+                     svg: svg ? box(svg) : null, text: button.textContent.trim(),
+                     paths: svg ? svg.querySelectorAll('path').length : 0,
+                     viewport: [innerWidth, innerHeight] };
+        })()""")
+        canvas, button, svg = shown["canvas"], shown["button"], shown["svg"]
+        where = "%dx%d: %s" % (width, height, shown)
+        assert shown["text"] == "" and shown["paths"] > 0, where
+        assert svg[2] - svg[0] == 16 and svg[3] - svg[1] == 16, where
+        # Inside the viewport, apart from the picture.
+        assert button[0] >= 0 and button[1] >= 0 and button[2] <= width and button[3] <= height, where
+        apart = (button[0] >= canvas[2] or button[2] <= canvas[0] or
+                 button[1] >= canvas[3] or button[3] <= canvas[1])
+        assert apart, where
+        # The picture stays 4:3 and as large as the rest of the viewport allows.
+        w, h = canvas[2] - canvas[0], canvas[3] - canvas[1]
+        assert abs(w * 3 - h * 4) <= 4, where
+        assert abs(w - width) <= 1 or h >= height - 40, where
+
+
 TESTS = [test_greeting, test_calendar_then_key, test_tap_is_enter, test_self_ending,
          test_marquee_then_key, test_bad_query, test_host_option_parameter,
-         test_other_parameters_are_ignored, test_nul_in_a_value, test_without_webassembly]
+         test_other_parameters_are_ignored, test_nul_in_a_value, test_fullscreen_button,
+         test_without_webassembly]
 
 
 class Env:
