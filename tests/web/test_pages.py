@@ -274,6 +274,16 @@ def test_nul_in_a_value(env):
                        "character (%%00), which no command line can carry" % (shown, name))
 
 
+def test_opened_as_a_file(env):
+    # No server: one line says how to serve the page, and the exit code is set.
+    env.tab.navigate("file://" + os.path.abspath(os.path.join(env.web_dir, "tika.html")))
+    check_no_start(env.tab, 2, "tika: a page opened as a file cannot load its program; serve "
+                   "its folder on 127.0.0.1 (scripts/build-web.sh web --serve, or python3 -m "
+                   "http.server --bind 127.0.0.1 in that folder) and open "
+                   "http://127.0.0.1:8000/tika.html")
+    assert env.tab.evaluate("document.getElementById('bar').hidden") is True
+
+
 def test_fullscreen_button(env):
     # Drawn as an SVG (no font's glyph), beside the picture and never on it,
     # at viewports wider than, as wide as and narrower than 4:3.
@@ -308,8 +318,8 @@ def test_fullscreen_button(env):
 
 TESTS = [test_greeting, test_calendar_then_key, test_tap_is_enter, test_self_ending,
          test_marquee_then_key, test_bad_query, test_host_option_parameter,
-         test_other_parameters_are_ignored, test_nul_in_a_value, test_fullscreen_button,
-         test_without_webassembly]
+         test_other_parameters_are_ignored, test_nul_in_a_value, test_opened_as_a_file,
+         test_fullscreen_button, test_without_webassembly]
 
 
 class Env:
@@ -319,6 +329,7 @@ class Env:
 def main():
     web_dir, build_dir = sys.argv[1], sys.argv[2]
     env = Env()
+    env.web_dir = web_dir
     env.native = Native(build_dir)
     env.server = browser.PageServer(web_dir)
     passed = failed = 0
