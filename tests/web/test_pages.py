@@ -70,17 +70,25 @@ def url(server, program, query):
 
 
 def wait_for_picture(tab, references, timeout):
-    """Polls the canvas until it shows one of `references` exactly."""
+    """Polls the canvas until it shows one of `references` exactly; returns
+    the pixels it showed."""
     wanted = {pixels(image) for image in references}
     deadline = time.monotonic() + timeout
     last = None
     while time.monotonic() < deadline:
         last = tab.canvas()
         if pixels(last) in wanted:
-            return
+            return pixels(last)
         time.sleep(0.01)
     raise AssertionError("the canvas (%dx%d) never showed one of the %d native pictures"
                          % (last.size[0], last.size[1], len(wanted)))
+
+
+def wait_for_moment(tab, shots, timeout):
+    """Polls the canvas until it shows the picture of one of `shots` ({ms:
+    image}); returns the earliest such moment."""
+    shown = wait_for_picture(tab, shots.values(), timeout)
+    return min(ms for ms, image in shots.items() if pixels(image) == shown)
 
 
 def exit_code(tab):
@@ -129,6 +137,37 @@ def test_calendar_then_key(env):
     assert env.tab.evaluate("document.documentElement.dataset.exitCode") is None
     env.tab.key("Enter", "Enter", 13, "\r")
     check_end(env.tab, code, out, last)
+
+
+def test_figure_steps(env):
+    # After the first matching picture, the canvas follows the walking figure:
+    # three more pictures, each different from the one before and each a
+    # later moment of the native run. A canvas that left a changed row stale
+    # would show none of them.
+    query = DATE_TIME + [("arg", "1996")]
+    _, _, _, shots = env.native.run("tika", query, CALENDAR, [(CALENDAR[-1] + 100, "Enter")])
+    env.tab.navigate(url(env.server, "tika", query))
+    moment = wait_for_moment(env.tab, shots, timeout=12)
+    for _ in range(3):
+        before = pixels(shots[moment])
+        later = {ms: image for ms, image in shots.items()
+                 if ms > moment and pixels(image) != before}
+        assert later, "the native run shows no later picture after %d ms" % moment
+        moment = wait_for_moment(env.tab, later, timeout=3)
+
+
+def test_date_without_time(env):
+    # A date alone: the page shows that date, with the browser's time of day
+    # at its start (shown to the minute), as the native run of that date and
+    # time does. A page that took the browser's date instead fails.
+    if time.localtime().tm_sec >= 40:
+        time.sleep(61 - time.localtime().tm_sec)
+    query = [("date", "1995-03-05"), ("arg", "1996")]
+    start = time.strftime("%H:%M:%S")
+    env.tab.navigate(url(env.server, "tika", query))
+    _, _, _, shots = env.native.run("tika", query + [("time", start)], CALENDAR,
+                                    [(CALENDAR[-1] + 100, "Enter")])
+    wait_for_picture(env.tab, shots.values(), timeout=12)
 
 
 def test_tap_is_enter(env):
@@ -316,10 +355,10 @@ def test_fullscreen_button(env):
         assert abs(w - width) <= 1 or h >= height - 40, where
 
 
-TESTS = [test_greeting, test_calendar_then_key, test_tap_is_enter, test_self_ending,
-         test_marquee_then_key, test_bad_query, test_host_option_parameter,
-         test_other_parameters_are_ignored, test_nul_in_a_value, test_opened_as_a_file,
-         test_fullscreen_button, test_without_webassembly]
+TESTS = [test_greeting, test_calendar_then_key, test_figure_steps, test_date_without_time,
+         test_tap_is_enter, test_self_ending, test_marquee_then_key, test_bad_query,
+         test_host_option_parameter, test_other_parameters_are_ignored, test_nul_in_a_value,
+         test_opened_as_a_file, test_fullscreen_button, test_without_webassembly]
 
 
 class Env:
