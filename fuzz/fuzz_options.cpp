@@ -230,7 +230,12 @@ void CheckOptions(const std::vector<std::string>& args) {
   if (o.program_args != ProgramArguments(args)) Fail("the wrong arguments reach the program");
   std::string tail;
   for (size_t i = 0; i < o.program_args.size(); ++i) tail += (i ? " " : "") + o.program_args[i];
-  if (o.command_tail != tail) Fail("the command tail is not the program's arguments joined");
+  // Code page 437 has one byte for each character: ASCII stays as it is, and
+  // a tail is never longer than its UTF-8.
+  const bool ascii =
+      std::all_of(tail.begin(), tail.end(), [](char c) { return uint8_t(c) < 0x80; });
+  if (ascii ? o.command_tail != tail : o.command_tail.size() > tail.size())
+    Fail("the command tail is not the program's arguments joined");
   if (o.command_tail.size() > host::kMaxCommandTail) Fail("a command tail longer than DOS allows");
   if (o.date) {
     const pc::DosDate& d = *o.date;

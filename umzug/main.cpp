@@ -7,7 +7,8 @@ int main(int argc, char** argv) {
       argc, argv,
       {"umzug", "",
        "umzug takes no arguments; any given are ignored, but like every DOS command\n"
-       "line they may hold at most 126 characters (a longer one is refused).\n"
+       "line they may hold at most 126 characters of code page 437 (a longer one, or\n"
+       "one with a character that code page 437 lacks, is refused).\n"
        "\n"
        "It scrolls \"Meine Adresse hat sich ge\u00e4ndert\" with the new address across\n"
        "the screen until a key is pressed, then leaves the notice \"Beachten Sie bitte\n"

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 as Unicode: what each byte looks like on the screen, the
-// control codes included (they have glyphs in the video font).
+// control codes included (they have glyphs in the video font), and back.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -287,5 +289,21 @@ inline void AppendUtf8(std::string& out, uint8_t cp437) {
     out += char(0x80 | (u & 0x3F));
   }
 }
+
+// One character of UTF-8 text and the bytes it takes.
+struct Utf8Char {
+  char32_t code_point = 0;
+  size_t length = 0;
+};
+
+// The well-formed UTF-8 character at the start of `s`; nothing when `s` is
+// empty or starts with a stray byte, an overlong form, a surrogate or a code
+// point beyond Unicode.
+std::optional<Utf8Char> FirstUtf8Char(std::string_view s);
+
+// The code page 437 byte that shows the Unicode character `c`, the control
+// codes' glyphs included (a German keyboard's § is 15h); 0 when code page
+// 437 has none.
+uint8_t Cp437FromCodePoint(char32_t c);
 
 }  // namespace host

@@ -56,8 +56,6 @@ std::optional<PcScan> PcScanFromBrowserCode(std::string_view code);
 // code page 437 has no such character; nothing when the text is empty, longer
 // than one character or not UTF-8.
 std::optional<uint8_t> Cp437FromUtf8(std::string_view text);
-// The code page 437 byte of a Unicode character; 0 when 437 has none.
-uint8_t Cp437FromCodePoint(char32_t c);
 
 struct KeyModifiers {
   bool shift = false;

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/host/command_tail.h"
 #include "platform/pc/video_modes.h"
 
 namespace host {
@@ -316,14 +317,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       return result;
     }
   }
-  for (size_t i = 0; i < o.program_args.size(); ++i) {
-    if (i > 0) o.command_tail += ' ';
-    o.command_tail += o.program_args[i];
-  }
-  if (o.command_tail.size() > kMaxCommandTail) {
-    result.error = "the program's command line has " + std::to_string(o.command_tail.size()) +
-                   " characters; DOS allows at most " + std::to_string(kMaxCommandTail);
-  }
+  CommandTail tail = MakeCommandTail(o.program_args);
+  o.command_tail = std::move(tail.cp437);
+  result.error = std::move(tail.error);
   return result;
 }
 

@@ -50,7 +50,7 @@ struct Options {
   bool help = false;
   bool version = false;
   std::vector<std::string> program_args;
-  std::string command_tail;  // program_args joined with single blanks
+  std::string command_tail;  // program_args joined by blanks, in code page 437
 };
 
 // One host option as the parser, --help, the manual pages and the README know

@@ -29,6 +29,8 @@ EM_JS(int, tu_page_next_key, (char* code, int code_size, char* key, int key_size
 
 EM_JS(void, tu_page_title, (const char* title), { document.title = UTF8ToString(title); });
 
+EM_JS(void, tu_page_note, (const char* line), { console.info(UTF8ToString(line)); });
+
 EM_JS(void, tu_page_error, (const char* line, int exit_code),
       { Module.page.showError(UTF8ToString(line), exit_code); });
 
@@ -61,6 +63,10 @@ std::optional<BrowserKeyEvent> Page::NextKey() {
 
 void Page::SetTitle(const std::string& title) {
   tu_page_title(title.c_str());
+}
+
+void Page::Note(const std::string& line) {
+  tu_page_note(line.c_str());
 }
 
 void Page::ShowError(const std::string& line, int exit_code) {

@@ -34,6 +34,8 @@ class Page {
   // The oldest input not yet taken.
   std::optional<BrowserKeyEvent> NextKey();
   void SetTitle(const std::string& title);
+  // A line in the browser's console, for whoever looks there.
+  void Note(const std::string& line);
   // One line instead of the picture: nothing runs, the exit code is 2.
   void ShowError(const std::string& line, int exit_code);
   // The program ended: the text of its screen beneath the canvas, the exit

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The programs' entry in a page. The page's script hands over its address
-// query as argv pairs (name, value); the rest is the command line's run:
-// the same checks, the same errors, the same machine.
+// query as argv pairs (name, value, percent-encoded); the rest is the
+// command line's run: the same checks, the same errors, the same machine.
 #include <string>
 #include <vector>
 
@@ -21,8 +21,10 @@ constexpr int kExitBadOption = 2;
 
 int RunPage(const host::ProgramInfo& program, const std::vector<QueryParameter>& query) {
   Page page;
-  const host::ParseResult parsed = ParseQuery(query);
   const std::string name = program.name;
+  const QueryResult read = ParseQuery(query);
+  for (const std::string& note : read.notes) page.Note(name + ": " + note);
+  const host::ParseResult& parsed = read.parsed;
   if (!parsed.ok()) {
     page.ShowError(name + ": " + parsed.error, kExitBadOption);
     return kExitBadOption;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/host/cp437.h"
 #include "platform/window/sdl_library.h"
 
 namespace host {

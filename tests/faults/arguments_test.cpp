@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Odd arguments and unusable paths, on the real binaries run headless:
-// bytes above 7Fh, an empty argument, a 10,000-character argument, and
-// screenshot or dump paths that cannot be written (reported before anything
-// runs).
+// bytes above 7Fh, characters beyond code page 437, an empty argument, a
+// 10,000-character argument, and screenshot or dump paths that cannot be
+// written (reported before anything runs).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +103,50 @@ TEST(LongArgument, TheCommandLineHasRoomFor126Characters) {
   EXPECT_EQ(faults::FirstLine(over.err),
             "tika: the program's command line has 127 characters; DOS allows at most 126");
   EXPECT_TRUE(over.out.empty());
+}
+
+// The limit counts the characters the program reads, one byte each in code
+// page 437, not their UTF-8 bytes.
+TEST(LongArgument, TheLimitCountsCodePage437Characters) {
+  std::string umlauts;
+  for (int i = 0; i < 122; ++i) umlauts += "\u00e4";
+  const ProcessResult fits = Tika({"1996", umlauts.substr(0, 121 * 2)});  // 4 + 1 + 121
+  EXPECT_TRUE(fits.exited && fits.exit_code == 0) << fits.err;
+  EXPECT_NE(fits.out.find(kBoxTitle), std::string::npos) << fits.out;
+  const ProcessResult over = Tika({"1996", umlauts});
+  EXPECT_TRUE(over.exited && over.exit_code == 2);
+  EXPECT_EQ(faults::FirstLine(over.err),
+            "tika: the program's command line has 127 characters; DOS allows at most 126");
+  EXPECT_TRUE(over.out.empty());
+  // 126 umlauts and box-drawing characters, 252 and 378 bytes of UTF-8.
+  for (const std::string one : {"\u00e4", "\u2550"}) {
+    std::string arg;
+    for (int i = 0; i < 126; ++i) arg += one;
+    const ProcessResult r = Umzug({arg});
+    EXPECT_TRUE(r.exited && r.exit_code == 0) << r.err;
+    EXPECT_NE(r.out.find(kNotice), std::string::npos) << r.out;
+  }
+}
+
+// One line naming the character, the usage hint, nothing started.
+TEST(HighBytes, ACharacterThatCodePage437LacksIsRefused) {
+  const struct {
+    std::string arg;
+    std::string shown;
+  } cases[] = {{"5\u20ac", "'\u20ac' (U+20AC)"}, {"\u0142\u00f3d\u017a", "'\u0142' (U+0142)"}};
+  for (const auto& c : cases) {
+    for (const bool tika : {true, false}) {
+      const ProcessResult r = tika ? Tika({"1996", c.arg}) : Umzug({c.arg});
+      const std::string name = tika ? "tika" : "umzug";
+      EXPECT_TRUE(r.exited && r.exit_code == 2) << name;
+      EXPECT_EQ(faults::FirstLine(r.err), name + ": the character " + c.shown +
+                                              " in the program's argument '" + c.arg +
+                                              "' is not in code page 437, the character set of "
+                                              "the DOS command line");
+      EXPECT_EQ(faults::LineCount(r.err), 2);
+      EXPECT_TRUE(r.out.empty());
+    }
+  }
 }
 
 TEST(LongArgument, TenThousandCharactersAsTheProgramsArgument) {

@@ -142,6 +142,30 @@ TEST(HostMain, CommandTailReachesTheProgram) {
   EXPECT_EQ(RunHost(Info(host_test::CommandLineProgram), {"--headless", "1996"}).exit_code, 1);
 }
 
+// The program reads its arguments as DOS has them: code page 437 bytes, one
+// a character, not the UTF-8 they are given in.
+TEST(HostMain, TheProgramReadsItsArgumentsInCodePage437) {
+  TempDir dir;
+  const std::string dump_path = dir.Path("dump.bin");
+  const auto r = RunHost(Info(host_test::CommandTailProgram),
+                         {"--headless", "--dump-screen=" + dump_path, "Gr\u00fc\u00dfe", "\u00a7",
+                          "\u2554\u2550\u2557"});
+  const std::string tail =
+      "Gr\x81\xE1"
+      "e \x15 \xC9\xCD\xBB";
+  EXPECT_EQ(r.exit_code, int(tail.size())) << r.err;
+  const std::string dump = host_test::ReadFile(dump_path);
+  const size_t header = dump.find('\n') + 1;
+  ASSERT_EQ(dump.size(), header + 4000);
+  for (size_t i = 0; i < tail.size(); ++i) {
+    EXPECT_EQ(uint8_t(dump[header + 2 * i]), uint8_t(tail[i])) << "column " << i + 1;
+  }
+  // A character that code page 437 lacks: nothing runs.
+  const auto euro = RunHost(Info(host_test::CommandTailProgram), {"--headless", "5\u20ac"});
+  EXPECT_EQ(euro.exit_code, 2);
+  EXPECT_NE(euro.err.find("'\u20ac' (U+20AC)"), std::string::npos) << euro.err;
+}
+
 TEST(HostMain, DateAndTime) {
   EXPECT_EQ(RunHost(Info(host_test::DateProgram),
                     {"--headless", "--date=1996-02-29", "--time", "23:59:30"})

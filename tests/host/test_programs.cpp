@@ -71,6 +71,14 @@ void CommandLineProgram(pc::Machine& m) {
   pc::Exit(m.config.command_tail == "1996 x" ? 0 : 1);
 }
 
+void CommandTailProgram(pc::Machine& m) {
+  const std::string& tail = m.config.command_tail;
+  for (size_t i = 0; i < tail.size() && i < 80; ++i) {
+    m.memory.Write8({pc::kTextSegmentColour, uint16_t(i * 2)}, uint8_t(tail[i]));
+  }
+  pc::Exit(int(tail.size()));
+}
+
 void InterruptedProgram(pc::Machine& m) {
   raise(SIGINT);
   pc::Registers r;

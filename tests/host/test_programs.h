@@ -26,6 +26,9 @@ void WaitingProgram(pc::Machine& m);
 void SleepingProgram(pc::Machine& m);
 // Ends with 0 when its command line is "1996 x", else 1.
 void CommandLineProgram(pc::Machine& m);
+// Writes the bytes of its command line (up to 80) into text memory from row 1,
+// column 1, and ends with their number.
+void CommandTailProgram(pc::Machine& m);
 // Raises SIGINT in its own process, then reads a key: ends with 55 when that
 // is the Ctrl-Break key 0000h, else 66.
 void InterruptedProgram(pc::Machine& m);

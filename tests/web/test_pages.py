@@ -70,17 +70,25 @@ def url(server, program, query):
 
 
 def wait_for_picture(tab, references, timeout):
-    """Polls the canvas until it shows one of `references` exactly."""
+    """Polls the canvas until it shows one of `references` exactly; returns
+    the pixels it showed."""
     wanted = {pixels(image) for image in references}
     deadline = time.monotonic() + timeout
     last = None
     while time.monotonic() < deadline:
         last = tab.canvas()
         if pixels(last) in wanted:
-            return
+            return pixels(last)
         time.sleep(0.01)
     raise AssertionError("the canvas (%dx%d) never showed one of the %d native pictures"
                          % (last.size[0], last.size[1], len(wanted)))
+
+
+def wait_for_moment(tab, shots, timeout):
+    """Polls the canvas until it shows the picture of one of `shots` ({ms:
+    image}); returns the earliest such moment."""
+    shown = wait_for_picture(tab, shots.values(), timeout)
+    return min(ms for ms, image in shots.items() if pixels(image) == shown)
 
 
 def exit_code(tab):
@@ -131,6 +139,37 @@ def test_calendar_then_key(env):
     check_end(env.tab, code, out, last)
 
 
+def test_figure_steps(env):
+    # After the first matching picture, the canvas follows the walking figure:
+    # three more pictures, each different from the one before and each a
+    # later moment of the native run. A canvas that left a changed row stale
+    # would show none of them.
+    query = DATE_TIME + [("arg", "1996")]
+    _, _, _, shots = env.native.run("tika", query, CALENDAR, [(CALENDAR[-1] + 100, "Enter")])
+    env.tab.navigate(url(env.server, "tika", query))
+    moment = wait_for_moment(env.tab, shots, timeout=12)
+    for _ in range(3):
+        before = pixels(shots[moment])
+        later = {ms: image for ms, image in shots.items()
+                 if ms > moment and pixels(image) != before}
+        assert later, "the native run shows no later picture after %d ms" % moment
+        moment = wait_for_moment(env.tab, later, timeout=3)
+
+
+def test_date_without_time(env):
+    # A date alone: the page shows that date, with the browser's time of day
+    # at its start (shown to the minute), as the native run of that date and
+    # time does. A page that took the browser's date instead fails.
+    if time.localtime().tm_sec >= 40:
+        time.sleep(61 - time.localtime().tm_sec)
+    query = [("date", "1995-03-05"), ("arg", "1996")]
+    start = time.strftime("%H:%M:%S")
+    env.tab.navigate(url(env.server, "tika", query))
+    _, _, _, shots = env.native.run("tika", query + [("time", start)], CALENDAR,
+                                    [(CALENDAR[-1] + 100, "Enter")])
+    wait_for_picture(env.tab, shots.values(), timeout=12)
+
+
 def test_tap_is_enter(env):
     query = DATE_TIME + [("arg", "96")]
     code, out, _, shots = env.native.run("tika", query, CALENDAR[:40] + [AFTER_END],
@@ -150,6 +189,8 @@ SELF_ENDING = [
     ("tika", DATE_TIME + [("arg", "2100")]),
     ("tika", DATE_TIME + [("arg", "1900"), ("startup-mode", "1")]),
     ("tika", DATE_TIME + [("arg", "$ZZ"), ("startup-mode", "259")]),
+    # 126 umlauts: 126 characters of the command line.
+    ("tika", DATE_TIME + [("arg", "\u00e4" * 126)]),
 ]
 
 
@@ -194,6 +235,8 @@ BAD_QUERIES = [
     ("tika", [("startup-mode", "4")]),
     ("tika", [("date", "1995-03-05"), ("date", "1995-03-06")]),
     ("umzug", [("arg", "x" * 127)]),
+    ("umzug", [("arg", "\u00e4" * 127)]),
+    ("tika", [("arg", "5\u20ac")]),
 ]
 
 
@@ -225,18 +268,97 @@ def test_without_webassembly(env):
     assert shown[0] is False and "WebAssembly" in shown[1] and shown[2:] == [True, None], shown
 
 
-def test_unknown_parameter(env):
+def test_host_option_parameter(env):
     env.tab.navigate(url(env.server, "tika", DATE_TIME + [("key", "0:Enter")]))
     # The native run of the same options without it: the exit code of a bad option.
     code, _, _, _ = env.native.run("tika", [("date", "0")])
     line = env.tab.wait_for("document.documentElement.dataset.exitCode && "
                             "document.getElementById('message').textContent")
-    assert line.startswith("tika: unknown parameter 'key' in the address"), line
+    assert line == ("tika: the page does not take the option 'key' of the command line; "
+                    "its address takes date, time, startup-mode and arg"), line
     check_no_start(env.tab, code, line)
 
 
-TESTS = [test_greeting, test_calendar_then_key, test_tap_is_enter, test_self_ending,
-         test_marquee_then_key, test_bad_query, test_unknown_parameter, test_without_webassembly]
+def console_lines(tab, count):
+    """The first `count` lines the page wrote to the browser's console."""
+    lines = []
+    while len(lines) < count:
+        event = tab.browser.wait_event("Runtime.consoleAPICalled", tab.session, timeout=10)
+        lines.append(" ".join(str(a.get("value")) for a in event["params"]["args"]))
+    return lines
+
+
+def test_other_parameters_are_ignored(env):
+    # What other sites add to a link: the page runs as without them and says
+    # in the console what it ignored.
+    query = DATE_TIME + [("arg", "1996")]
+    _, _, _, shots = env.native.run("tika", query, GREETING, [(600, "Enter")])
+    env.tab.call("Runtime.enable")
+    env.tab.navigate(url(env.server, "tika",
+                         [("fbclid", "IwAR0x")] + query + [("utm_source", "news")]))
+    wait_for_picture(env.tab, shots.values(), timeout=5)
+    taken = "in the address; the page takes date, time, startup-mode and arg"
+    assert console_lines(env.tab, 2) == ["tika: ignoring the parameter 'fbclid' " + taken,
+                                         "tika: ignoring the parameter 'utm_source' " + taken]
+    assert env.tab.evaluate("document.documentElement.dataset.exitCode") is None
+
+
+def test_nul_in_a_value(env):
+    # A %00 would cut the value where a C string ends; it is refused instead.
+    cases = [("date", "1995-03-05\0garbage", "'1995-03-05\\x00garbage'"),
+             ("arg", "19\x0096", "'19\\x0096'")]
+    for name, value, shown in cases:
+        env.tab.navigate(url(env.server, "tika", DATE_TIME[1:] + [(name, value)]))
+        check_no_start(env.tab, 2, "tika: the value %s of the parameter '%s' holds a NUL "
+                       "character (%%00), which no command line can carry" % (shown, name))
+
+
+def test_opened_as_a_file(env):
+    # No server: one line says how to serve the page, and the exit code is set.
+    env.tab.navigate("file://" + os.path.abspath(os.path.join(env.web_dir, "tika.html")))
+    check_no_start(env.tab, 2, "tika: a page opened as a file cannot load its program; serve "
+                   "its folder on 127.0.0.1 (scripts/build-web.sh web --serve, or python3 -m "
+                   "http.server --bind 127.0.0.1 in that folder) and open "
+                   "http://127.0.0.1:8000/tika.html")
+    assert env.tab.evaluate("document.getElementById('bar').hidden") is True
+
+
+def test_fullscreen_button(env):
+    # Drawn as an SVG (no font's glyph), beside the picture and never on it,
+    # at viewports wider than, as wide as and narrower than 4:3.
+    env.tab.navigate(url(env.server, "tika", DATE_TIME + [("arg", "1996")]))
+    for width, height in [(800, 600), (1280, 600), (480, 800), (1024, 768)]:
+        env.tab.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                     deviceScaleFactor=1, mobile=False)
+        shown = env.tab.evaluate("""(() => {
+            const box = (e) => { const r = e.getBoundingClientRect();
+                                 return [r.left, r.top, r.right, r.bottom]; };
+            const button = document.getElementById('fullscreen');
+            const svg = button.querySelector('svg');
+            return { canvas: box(document.getElementById('screen')), button: box(button),
+                     svg: svg ? box(svg) : null, text: button.textContent.trim(),
+                     paths: svg ? svg.querySelectorAll('path').length : 0,
+                     viewport: [innerWidth, innerHeight] };
+        })()""")
+        canvas, button, svg = shown["canvas"], shown["button"], shown["svg"]
+        where = "%dx%d: %s" % (width, height, shown)
+        assert shown["text"] == "" and shown["paths"] > 0, where
+        assert svg[2] - svg[0] == 16 and svg[3] - svg[1] == 16, where
+        # Inside the viewport, apart from the picture.
+        assert button[0] >= 0 and button[1] >= 0 and button[2] <= width and button[3] <= height, where
+        apart = (button[0] >= canvas[2] or button[2] <= canvas[0] or
+                 button[1] >= canvas[3] or button[3] <= canvas[1])
+        assert apart, where
+        # The picture stays 4:3 and as large as the rest of the viewport allows.
+        w, h = canvas[2] - canvas[0], canvas[3] - canvas[1]
+        assert abs(w * 3 - h * 4) <= 4, where
+        assert abs(w - width) <= 1 or h >= height - 40, where
+
+
+TESTS = [test_greeting, test_calendar_then_key, test_figure_steps, test_date_without_time,
+         test_tap_is_enter, test_self_ending, test_marquee_then_key, test_bad_query,
+         test_host_option_parameter, test_other_parameters_are_ignored, test_nul_in_a_value,
+         test_opened_as_a_file, test_fullscreen_button, test_without_webassembly]
 
 
 class Env:
@@ -246,6 +368,7 @@ class Env:
 def main():
     web_dir, build_dir = sys.argv[1], sys.argv[2]
     env = Env()
+    env.web_dir = web_dir
     env.native = Native(build_dir)
     env.server = browser.PageServer(web_dir)
     passed = failed = 0
