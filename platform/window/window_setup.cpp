@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/window/display_socket.h"
 #include "platform/window/sdl_library.h"
 #include "platform/window/window.h"
 #include "platform/window/window_present.h"
@@ -36,16 +37,23 @@ std::string DisplayDrivers(const SdlLibrary& sdl) {
   return list;
 }
 
-// Why SDL could not start: the display that did not answer, by name.
-std::string NoDisplay(const SdlLibrary& sdl) {
+// Why SDL could not start (`sdl_error` its own words): for each display
+// named, what stood in the way of reaching it. An X11 window takes two
+// connections to the server.
+std::string NoDisplay(const std::string& sdl_error) {
   const std::string x11 = Env("DISPLAY"), wayland = Env("WAYLAND_DISPLAY");
   if (x11.empty() && wayland.empty()) return "no display: DISPLAY and WAYLAND_DISPLAY are not set";
   std::string what;
-  if (!x11.empty()) what = "no X server answers on display " + x11;
-  if (!wayland.empty()) {
-    what += (what.empty() ? "" : ", ") + std::string("no Wayland compositor answers on ") + wayland;
+  if (!x11.empty()) {
+    what = DisplayFailure("X server", "display " + x11, X11SocketPath(x11), 2, true, sdl_error);
   }
-  return what + " (" + sdl.GetError() + ")";
+  if (!wayland.empty()) {
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    what += (what.empty() ? "" : ", ") + DisplayFailure("Wayland compositor", wayland,
+                                                        WaylandSocketPath(wayland, runtime_dir), 1,
+                                                        false, sdl_error);
+  }
+  return what;
 }
 
 }  // namespace
@@ -83,8 +91,10 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, Sig
     sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
   if (sdl.Init(SDL_INIT_VIDEO) != 0) {
-    error = NoDisplay(sdl);
+    const std::string sdl_error = sdl.GetError();
+    // What SDL held is given back before the connections are tried.
     sdl.Quit();
+    error = NoDisplay(sdl_error);
     return nullptr;
   }
   // From here on the host owns SDL and quits it when it goes.
