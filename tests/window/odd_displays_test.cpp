@@ -1,18 +1,36 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Limits on the process that stop a window: too little address space and
-// too few open files. Each ends in the program's own one line.
+// Displays a window cannot use as they are, and limits on the process: a
+// Wayland compositor without a keyboard (a headless weston), too little
+// address space and too few open files. Each ends in the program's own one
+// line, or falls back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/window/real_window.h"
 
+extern char** environ;
+
 namespace window_test {
 namespace {
 
 bool Contains(const std::string& s, const std::string& part) {
   return s.find(part) != std::string::npos;
+}
+
+// A display number no server has.
+std::string UnusedDisplay() {
+  int n = 90;
+  struct stat st;
+  while (stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &st) == 0) ++n;
+  return ":" + std::to_string(n);
 }
 
 // Limits on the process: the message names them, not a missing SDL2 or a
@@ -43,6 +61,122 @@ TEST_F(RealWindow, ResourceLimitsAreNamedAsTheCause) {
     EXPECT_TRUE(faults::FirstLine(r.err).starts_with(c.starts)) << r.err;
     EXPECT_FALSE(Contains(r.err, "not installed")) << r.err;
     EXPECT_FALSE(Contains(r.err, "no X server answers")) << r.err;
+  }
+}
+
+// A headless weston: a Wayland compositor with no seat, on a socket in a
+// runtime folder of the test's own.
+class Weston {
+ public:
+  Weston() {
+    const std::string weston = testing_support::FindInPath("weston");
+    if (weston.empty()) return;
+    socket_ = dir_.Path("wayland-tu");
+    const std::string runtime = "XDG_RUNTIME_DIR=" + dir_.path();
+    std::vector<std::string> env = {runtime};
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+          entry.rfind("DISPLAY=", 0) != 0) {
+        env.push_back(entry);
+      }
+    }
+    std::vector<std::string> args = {weston, "--backend=headless-backend.so", "--socket=wayland-tu",
+                                     "--idle-time=0"};
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, weston.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+      pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    struct stat st;
+    ready_ = pid_ > 0 &&
+             RealWindow::WaitFor(
+                 [&] { return stat(socket_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode); }, 20000);
+  }
+  ~Weston() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool installed() const { return !socket_.empty(); }
+  bool ready() const { return ready_; }
+  // The environment that names it.
+  std::vector<std::string> Env() const {
+    return {"XDG_RUNTIME_DIR=" + dir_.path(), "WAYLAND_DISPLAY=wayland-tu"};
+  }
+
+ private:
+  TempDir dir_;
+  std::string socket_;
+  pid_t pid_ = -1;
+  bool ready_ = false;
+};
+
+// SDL 2.26 crashes in SDL_Init on a compositor without a seat: the window
+// leaves it out, takes X11 where DISPLAY names a display, and refuses in one
+// line where it does not.
+TEST_F(RealWindow, AWaylandCompositorWithoutAKeyboardIsLeftOut) {
+  Weston weston;
+  if (!weston.installed()) GTEST_SKIP() << "weston is not installed";
+  ASSERT_TRUE(weston.ready()) << "weston did not start";
+  const std::string no_keyboard = "the Wayland compositor on wayland-tu has no keyboard (no seat)";
+  struct Case {
+    const char* how;
+    std::vector<std::string> env;
+    std::string line;
+  };
+  const std::string dead = UnusedDisplay();
+  const Case cases[] = {
+      {"Wayland alone", {"DISPLAY="}, "umzug: cannot open a window (" + no_keyboard + ")"},
+      {"asked for alone",
+       {"DISPLAY=", "SDL_VIDEODRIVER=wayland"},
+       "umzug: cannot open a window (" + no_keyboard + ")"},
+      {"an X display that does not answer",
+       {"DISPLAY=" + dead},
+       "umzug: cannot open a window (no X server answers on display " + dead +
+           " (/tmp/.X11-unix/X" + dead.substr(1) + ": No such file or directory), " + no_keyboard +
+           ")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    faults::ProcessSpec spec;
+    spec.args = {kUmzug, "--max-time=5000"};
+    spec.env = weston.Env();
+    spec.env.insert(spec.env.end(), c.env.begin(), c.env.end());
+    const ProcessResult r = faults::RunProcess(spec);
+    EXPECT_EQ(r.term_signal, 0) << "crashed";
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_EQ(faults::LineCount(r.err), 1) << r.err;
+    EXPECT_EQ(faults::FirstLine(r.err), c.line + "; use --headless to run without one");
+  }
+  // With an X display as well, also when Wayland is asked for: the window is
+  // on X11.
+  for (const char* driver : {"SDL_VIDEODRIVER=", "SDL_VIDEODRIVER=wayland"}) {
+    SCOPED_TRACE(driver);
+    std::vector<std::string> env = weston.Env();
+    env.push_back(driver);
+    bool seen = false;
+    const ProcessResult r = RunWindowed(
+        {kUmzug, "--scale=1"},
+        [&](Run& run) {
+          WaitUntil(run, 500);
+          x_->Focus(run.window);
+          x_->Type({"space"});
+        },
+        seen, "", env);
+    EXPECT_EQ(r.term_signal, 0) << "crashed";
+    ASSERT_TRUE(seen) << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
   }
 }
 
