@@ -99,6 +99,19 @@ std::string NoDisplay(const std::string& sdl_error, const std::string& wayland_w
   return what;
 }
 
+// Why the display cannot show the picture: one of 256 colours or fewer (8
+// bits a pixel: pseudo-colour, grey scale) gets no window surface from SDL,
+// and the window would show one flat colour. Empty when it can.
+std::string TooFewColours(const SdlLibrary& sdl) {
+  SDL_DisplayMode mode;
+  if (sdl.GetDesktopDisplayMode(0, &mode) != 0) return "";
+  const int bits = int(SDL_BITSPERPIXEL(mode.format));
+  if (bits >= 15) return "";
+  const std::string what = bits > 0 ? "has " + std::to_string(bits) + "-bit colour"
+                                    : "has no true colour (pseudo-colour or grey scale)";
+  return "the display " + what + "; the window needs 15 bits a pixel or more";
+}
+
 }  // namespace
 
 std::optional<RendererChoice> ParseRenderer(std::string_view name) {
@@ -148,6 +161,11 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, Sig
     // What SDL held is given back before the connections are tried.
     sdl.Quit();
     error = NoDisplay(sdl_error, wayland_why);
+    return nullptr;
+  }
+  error = TooFewColours(sdl);
+  if (!error.empty()) {
+    sdl.Quit();
     return nullptr;
   }
   // From here on the host owns SDL and quits it when it goes.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Displays a window cannot use as they are, and limits on the process: a
-// Wayland compositor without a keyboard (a headless weston), too little
-// address space and too few open files. Each ends in the program's own one
-// line, or falls back.
+// Displays a window cannot use as they are, and limits on the process: an
+// 8-bit display, a Wayland compositor without a keyboard (a headless
+// weston), too little address space and too few open files. Each ends in
+// the program's own one line, or falls back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -31,6 +31,36 @@ std::string UnusedDisplay() {
   struct stat st;
   while (stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &st) == 0) ++n;
   return ":" + std::to_string(n);
+}
+
+TEST_F(RealWindow, AnEightBitDisplayIsRefusedInOneLine) {
+  StartServer("640x480x8");
+  faults::ProcessSpec spec;
+  spec.args = {kUmzug, "--max-time=5000"};
+  spec.env = {"DISPLAY=" + server_->display(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+  const ProcessResult r = faults::RunProcess(spec);
+  EXPECT_EQ(r.exit_code, 2) << r.err;
+  EXPECT_EQ(faults::LineCount(r.err), 1) << r.err;
+  EXPECT_EQ(faults::FirstLine(r.err),
+            "umzug: cannot open a window (the display has no true colour (pseudo-colour or grey "
+            "scale); the window needs 15 bits a pixel or more); use --headless to run without one");
+}
+
+// A 16-bit display is one the window takes.
+TEST_F(RealWindow, ASixteenBitDisplayIsTaken) {
+  StartServer("1024x768x16");
+  bool seen = false;
+  const ProcessResult r = RunWindowed(
+      {kUmzug, "--scale=1"},
+      [&](Run& run) {
+        WaitUntil(run, 500);
+        x_->Focus(run.window);
+        x_->Type({"space"});
+      },
+      seen);
+  ASSERT_TRUE(seen) << r.err;
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
 }
 
 // Limits on the process: the message names them, not a missing SDL2 or a
