@@ -246,7 +246,16 @@ void WindowHost::ChoosePresenter() {
   }
   if (choice == RendererChoice::kGpu) {
     std::string why;
-    presenter_ = MakeTexturePresenter(*sdl_, window_, why);
+    {
+      X11ErrorTrap trap(*sdl_, window_);
+      presenter_ = MakeTexturePresenter(*sdl_, window_, why);
+      const std::string x_error = trap.Error();
+      if (presenter_ && !x_error.empty()) {
+        // A renderer whose OpenGL set-up the server refused in part.
+        presenter_.reset();
+        why = "the X server refused OpenGL: " + x_error;
+      }
+    }
     if (!presenter_ && settings_.renderer == RendererChoice::kGpu) {
       std::fprintf(stderr, "%s: no GPU renderer for the window (%s); drawing on the CPU\n",
                    settings_.program.c_str(), why.c_str());

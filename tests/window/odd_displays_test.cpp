@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Displays a window cannot use as they are, and limits on the process: an
-// 8-bit display, a Wayland compositor without a keyboard (a headless
-// weston), too little address space and too few open files. Each ends in
-// the program's own one line, or falls back.
+// 8-bit display, a server that gives no OpenGL context, a Wayland compositor
+// without a keyboard (a headless weston), too little address space and too
+// few open files. Each ends in the program's own one line, or falls back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,6 +20,8 @@ extern char** environ;
 
 namespace window_test {
 namespace {
+
+const std::string kBoxTitle = "*** TIKA ***";
 
 bool Contains(const std::string& s, const std::string& part) {
   return s.find(part) != std::string::npos;
@@ -61,6 +63,50 @@ TEST_F(RealWindow, ASixteenBitDisplayIsTaken) {
   ASSERT_TRUE(seen) << r.err;
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
+}
+
+// --renderer=gpu where the server gives no OpenGL context to this process:
+// indirect GLX (which Xvfb refuses), or no GLX at all. The window falls back
+// to the CPU, says so in one line, and shows the calendar.
+TEST_F(RealWindow, GpuWithoutAnOpenGlContextDrawsOnTheCpu) {
+  struct Case {
+    const char* how;
+    std::vector<std::string> server;
+    std::vector<std::string> env;
+  };
+  const Case cases[] = {
+      {"indirect GLX", {}, {"LIBGL_ALWAYS_INDIRECT=1"}},
+      {"no GLX", {"-extension", "GLX"}, {}},
+      {"TU_RENDERER", {}, {"LIBGL_ALWAYS_INDIRECT=1", "TU_RENDERER=gpu"}},
+  };
+  const std::vector<Picture> frames = HeadlessFrames(kTika, kCalendar1996, 3000, 9000, 50, 10000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    StartServer("1600x1200x24", c.server);
+    bool seen = false;
+    int shown = -1;
+    std::string why;
+    std::vector<std::string> args = {kTika, "--scale=1"};
+    if (c.env.size() < 2) args.push_back("--renderer=gpu");
+    args.insert(args.end(), kCalendar1996.begin(), kCalendar1996.end());
+    const ProcessResult r = RunWindowed(
+        args,
+        [&](Run& run) {
+          WaitUntil(run, 4000);
+          shown = WaitUntilShown(run.window, frames, Scaling::kExact, 4000, why);
+          x_->Focus(run.window);
+          x_->Type({"Return"});
+        },
+        seen, "", c.env);
+    ASSERT_TRUE(seen) << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(faults::LineCount(r.err), 1) << r.err;
+    EXPECT_TRUE(faults::FirstLine(r.err).starts_with("tika: no GPU renderer for the window ("))
+        << r.err;
+    EXPECT_TRUE(faults::FirstLine(r.err).ends_with("); drawing on the CPU")) << r.err;
+    EXPECT_GE(shown, 0) << why;
+    EXPECT_TRUE(Contains(r.out, kBoxTitle)) << r.out;
+  }
 }
 
 // Limits on the process: the message names them, not a missing SDL2 or a
