@@ -4,10 +4,8 @@
 // and the title that the program binaries give their windows.
 #include "platform/window/window.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,10 +21,9 @@
 #include "platform/pc/registers.h"
 #include "platform/window/run_window.h"
 #include "test_programs.h"
+#include "tests/support/spawn.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb.h"
-
-extern char** environ;
 
 namespace {
 
@@ -272,32 +269,12 @@ TEST(Window, PresentsAChangeAtTheNextRetrace) {
 // top-level window that appears there (empty when none does), then ends it.
 std::string FirstWindowName(const std::string& binary, const std::vector<std::string>& args,
                             const std::string& display) {
-  std::vector<std::string> env_storage{"DISPLAY=" + display};
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-        entry.rfind("SDL_VIDEODRIVER=", 0) == 0) {
-      continue;
-    }
-    env_storage.push_back(entry);
-  }
-  std::vector<std::string> arg_storage{binary};
-  arg_storage.insert(arg_storage.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (std::string& a : arg_storage) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env_storage) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int spawned =
-      posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return "";
+  std::vector<std::string> args_with_binary{binary};
+  args_with_binary.insert(args_with_binary.end(), args.begin(), args.end());
+  const pid_t pid = testing_support::SpawnQuietly(
+      args_with_binary, testing_support::EnvironmentWith({"DISPLAY=" + display},
+                                                         {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}));
+  if (pid < 0) return "";
 
   std::string name;
   // Generous, for a loaded machine; a window appears within milliseconds.

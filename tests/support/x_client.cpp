@@ -206,17 +206,17 @@ bool XClient::Type(const std::vector<std::string>& keysyms) {
 }
 
 bool XClient::Press(const std::string& keysym) {
-  const unsigned code = KeycodeOf(keysym);
-  const bool ok =
-      code != 0 && x_->FakeKey(static_cast<Display*>(display_), code, True, CurrentTime);
-  Sync();
-  return ok;
+  return FakeKeysym(keysym, true);
 }
 
 bool XClient::Release(const std::string& keysym) {
+  return FakeKeysym(keysym, false);
+}
+
+bool XClient::FakeKeysym(const std::string& keysym, bool down) {
   const unsigned code = KeycodeOf(keysym);
-  const bool ok =
-      code != 0 && x_->FakeKey(static_cast<Display*>(display_), code, False, CurrentTime);
+  const bool ok = code != 0 && x_->FakeKey(static_cast<Display*>(display_), code,
+                                           down ? True : False, CurrentTime);
   Sync();
   return ok;
 }

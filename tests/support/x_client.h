@@ -71,6 +71,7 @@ class XClient {
  private:
   struct Api;
   unsigned KeycodeOf(const std::string& keysym);
+  bool FakeKeysym(const std::string& keysym, bool down);
   std::unique_ptr<Api> x_;
   void* display_ = nullptr;
   std::string reason_;

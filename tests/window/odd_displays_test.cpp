@@ -3,10 +3,8 @@
 // 8-bit display, a server that gives no OpenGL context, a Wayland compositor
 // without a keyboard (a headless weston), too little address space and too
 // few open files. Each ends in the program's own one line, or falls back.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,9 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/spawn.h"
 #include "tests/window/real_window.h"
-
-extern char** environ;
 
 namespace window_test {
 namespace {
@@ -25,6 +22,19 @@ const std::string kBoxTitle = "*** TIKA ***";
 
 bool Contains(const std::string& s, const std::string& part) {
   return s.find(part) != std::string::npos;
+}
+
+// umzug in a window with `env`, ended by a typed space once it runs.
+ProcessResult UmzugEndedByASpace(RealWindow& test, bool& seen,
+                                 const std::vector<std::string>& env = {}) {
+  return test.RunWindowed(
+      {kUmzug, "--scale=1"},
+      [&test](RealWindow::Run& run) {
+        RealWindow::WaitUntil(run, 500);
+        test.x_->Focus(run.window);
+        test.x_->Type({"space"});
+      },
+      seen, "", env);
 }
 
 // A display number no server has.
@@ -52,14 +62,7 @@ TEST_F(RealWindow, AnEightBitDisplayIsRefusedInOneLine) {
 TEST_F(RealWindow, ASixteenBitDisplayIsTaken) {
   StartServer("1024x768x16");
   bool seen = false;
-  const ProcessResult r = RunWindowed(
-      {kUmzug, "--scale=1"},
-      [&](Run& run) {
-        WaitUntil(run, 500);
-        x_->Focus(run.window);
-        x_->Type({"space"});
-      },
-      seen);
+  const ProcessResult r = UmzugEndedByASpace(*this, seen);
   ASSERT_TRUE(seen) << r.err;
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -148,30 +151,10 @@ class Weston {
     const std::string weston = testing_support::FindInPath("weston");
     if (weston.empty()) return;
     socket_ = dir_.Path("wayland-tu");
-    const std::string runtime = "XDG_RUNTIME_DIR=" + dir_.path();
-    std::vector<std::string> env = {runtime};
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
-          entry.rfind("DISPLAY=", 0) != 0) {
-        env.push_back(entry);
-      }
-    }
-    std::vector<std::string> args = {weston, "--backend=headless-backend.so", "--socket=wayland-tu",
-                                     "--idle-time=0"};
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, weston.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = testing_support::SpawnQuietly(
+        {weston, "--backend=headless-backend.so", "--socket=wayland-tu", "--idle-time=0"},
+        testing_support::EnvironmentWith({"XDG_RUNTIME_DIR=" + dir_.path()},
+                                         {"WAYLAND_DISPLAY", "DISPLAY"}));
     struct stat st;
     ready_ = pid_ > 0 &&
              RealWindow::WaitFor(
@@ -241,14 +224,7 @@ TEST_F(RealWindow, AWaylandCompositorWithoutAKeyboardIsLeftOut) {
     std::vector<std::string> env = weston.Env();
     env.push_back(driver);
     bool seen = false;
-    const ProcessResult r = RunWindowed(
-        {kUmzug, "--scale=1"},
-        [&](Run& run) {
-          WaitUntil(run, 500);
-          x_->Focus(run.window);
-          x_->Type({"space"});
-        },
-        seen, "", env);
+    const ProcessResult r = UmzugEndedByASpace(*this, seen, env);
     EXPECT_EQ(r.term_signal, 0) << "crashed";
     ASSERT_TRUE(seen) << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
