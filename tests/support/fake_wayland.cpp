@@ -47,7 +47,8 @@ class Message {
     const uint32_t head[2] = {object_, uint32_t(out.size()) << 16 | opcode_};
     std::memcpy(out.data(), head, 8);
     std::memcpy(out.data() + 8, args_.data(), args_.size());
-    (void)!write(fd, out.data(), out.size());
+    // A client that has gone is no reason to end the test (SIGPIPE).
+    (void)!send(fd, out.data(), out.size(), MSG_NOSIGNAL);
   }
 
  private:
@@ -95,6 +96,8 @@ void FakeWayland::Serve() {
     for (int c : clients) fds.push_back({c, POLLIN, 0});
     if (poll(fds.data(), fds.size(), -1) < 0) continue;
     if (fds[0].revents) break;
+    // The clients polled; one accepted now is read in the next round.
+    const size_t polled = clients.size();
     if (fds[1].revents & POLLIN) {
       const int c = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
       if (c >= 0) {
@@ -102,7 +105,7 @@ void FakeWayland::Serve() {
         pending.emplace_back();
       }
     }
-    for (size_t i = 0; i < clients.size(); ++i) {
+    for (size_t i = 0; i < polled; ++i) {
       if (!fds[2 + i].revents) continue;
       uint8_t buffer[4096];
       const ssize_t n = read(clients[i], buffer, sizeof buffer);
