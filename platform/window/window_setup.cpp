@@ -138,9 +138,9 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, Sig
   sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // The user's list of drivers, else ours. Set but empty counts as not set;
   // SDL would take it over our list.
-  const bool users = !Env("SDL_VIDEODRIVER").empty();
-  if (!users) unsetenv("SDL_VIDEODRIVER");
-  std::string drivers = users ? Env("SDL_VIDEODRIVER") : DisplayDrivers(sdl);
+  const bool from_user = !Env("SDL_VIDEODRIVER").empty();
+  if (!from_user) unsetenv("SDL_VIDEODRIVER");
+  std::string drivers = from_user ? Env("SDL_VIDEODRIVER") : DisplayDrivers(sdl);
   if (drivers.empty()) {
     error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
     return nullptr;
@@ -151,7 +151,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, Sig
     error = wayland_why;
     return nullptr;
   }
-  if (users) {
+  if (from_user) {
     setenv("SDL_VIDEODRIVER", drivers.c_str(), 1);
   } else {
     sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());

@@ -41,7 +41,8 @@ class X11ErrorTrap {
   X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
   // Waits until the server has answered every request sent so far; the
   // first error among them in words ("BadValue (integer parameter out of
-  // range for operation) in request 150.3"), or empty when there was none.
+  // range for operation) in X_GLXCreateContext", or "in request 150.3" for
+  // one that is not of GLX), or empty when there was none.
   std::string Error();
 
  private:
