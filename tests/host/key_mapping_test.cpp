@@ -336,15 +336,8 @@ TEST(BrowserKeys, Translation) {
       {"ArrowUp", "ArrowUp", false, true, false, 0x8D00},
       {"F1", "F1", true, false, false, 0x5400},
       {"F12", "F12", false, false, true, 0x8C00},
-      {"", "\u00E4", false, false, false, 0x0084},  // no code, but a character
-      {"ContextMenu", "ContextMenu", false, false, false, 0x5D00},
-      {"Convert", "Convert", false, false, false, 0x7900},
-      {"NonConvert", "NonConvert", false, false, false, 0x7B00},
-      {"KanaMode", "KanaMode", false, false, false, 0x7000},
-      {"AudioVolumeMute", "AudioVolumeMute", false, false, false, 0x2000},
-      {"VolumeMute", "AudioVolumeMute", false, false, false, 0x2000},  // older browsers
-      {"MediaPlayPause", "MediaPlayPause", false, false, false, 0x2200},
-      {"BrowserBack", "BrowserBack", false, false, true, 0x6A00},
+      {"", "\u00E4", false, false, false, 0x0084},                 // no code, but a character
+      {"BrowserBack", "BrowserBack", false, false, true, 0x6A00},  // no US word
   };
   for (const Case& c : cases) {
     const auto key = host::KeyFromBrowser(c.code, c.key, c.shift, c.ctrl, c.alt);
@@ -368,6 +361,21 @@ TEST(BrowserKeys, Translation) {
   };
   for (const Case& c : ignored) {
     EXPECT_FALSE(host::KeyFromBrowser(c.code, c.key, c.shift, c.ctrl, c.alt)) << c.code;
+  }
+}
+
+// The keys without US words, named in .key as in .code: their scan code with
+// character 0.
+TEST(BrowserKeys, KeysWithoutUsWords) {
+  const std::pair<const char*, pc::KeyCode> cases[] = {
+      {"ContextMenu", 0x5D00},   {"Convert", 0x7900},         {"NonConvert", 0x7B00},
+      {"KanaMode", 0x7000},      {"AudioVolumeMute", 0x2000}, {"VolumeMute", 0x2000},
+      {"AudioVolumeUp", 0x3000}, {"MediaPlayPause", 0x2200},  {"MediaTrackNext", 0x1900},
+      {"LaunchMail", 0x6C00},    {"BrowserHome", 0x3200},     {"LaunchMediaPlayer", 0x6D00},
+  };
+  for (const auto& [code, word] : cases) {
+    EXPECT_EQ(host::KeyFromBrowser(code, code, false, false, false), (HostKey{false, word}))
+        << code;
   }
 }
 
