@@ -13,7 +13,9 @@ constexpr PcScan E = kExtended;
 
 // The IBM BIOS's scan code tables for the enhanced keyboard, one row per key.
 // Alt with a keypad digit starts a character typed by its number (not
-// modelled); keys of other countries' keyboards have no US words.
+// modelled); keys of other countries' keyboards, the context menu key and the
+// multimedia keys have no US words: the BIOS stores their scan code with
+// character 0.
 constexpr PcKeyRow kRows[] = {
     {0x01, K::kKey, "Escape", 0x011B, 0x011B, 0x011B, 0x0100},
     {0x02, K::kKey, "Digit1", 0x0231, 0x0221, 0x0000, 0x7800},
@@ -107,8 +109,17 @@ constexpr PcKeyRow kRows[] = {
     {0x7B, K::kKey, "NonConvert", 0, 0, 0, 0},
     {0x7D, K::kKey, "IntlYen", 0, 0, 0, 0},
     {0x7E, K::kKey, "NumpadComma", 0, 0, 0, 0},
+    {E | 0x10, K::kKey, "MediaTrackPrevious", 0, 0, 0, 0},
+    {E | 0x19, K::kKey, "MediaTrackNext", 0, 0, 0, 0},
     {E | 0x1C, K::kKey, "NumpadEnter", 0x1C0D, 0x1C0D, 0x1C0A, 0xA600},
     {E | 0x1D, K::kModifier, "ControlRight", 0, 0, 0, 0},
+    {E | 0x20, K::kKey, "AudioVolumeMute", 0, 0, 0, 0},
+    {E | 0x21, K::kKey, "LaunchApp2", 0, 0, 0, 0},  // calculator
+    {E | 0x22, K::kKey, "MediaPlayPause", 0, 0, 0, 0},
+    {E | 0x24, K::kKey, "MediaStop", 0, 0, 0, 0},
+    {E | 0x2E, K::kKey, "AudioVolumeDown", 0, 0, 0, 0},
+    {E | 0x30, K::kKey, "AudioVolumeUp", 0, 0, 0, 0},
+    {E | 0x32, K::kKey, "BrowserHome", 0, 0, 0, 0},
     {E | 0x35, K::kKey, "NumpadDivide", 0x352F, 0x352F, 0x9500, 0xA400},
     {E | 0x37, K::kPrintScreen, "PrintScreen", 0, 0, 0, 0},
     {E | 0x38, K::kModifier, "AltRight", 0, 0, 0, 0},
@@ -125,6 +136,15 @@ constexpr PcKeyRow kRows[] = {
     {E | 0x5B, K::kModifier, "MetaLeft", 0, 0, 0, 0},
     {E | 0x5C, K::kModifier, "MetaRight", 0, 0, 0, 0},
     {E | 0x5D, K::kKey, "ContextMenu", 0, 0, 0, 0},
+    {E | 0x65, K::kKey, "BrowserSearch", 0, 0, 0, 0},
+    {E | 0x66, K::kKey, "BrowserFavorites", 0, 0, 0, 0},
+    {E | 0x67, K::kKey, "BrowserRefresh", 0, 0, 0, 0},
+    {E | 0x68, K::kKey, "BrowserStop", 0, 0, 0, 0},
+    {E | 0x69, K::kKey, "BrowserForward", 0, 0, 0, 0},
+    {E | 0x6A, K::kKey, "BrowserBack", 0, 0, 0, 0},
+    {E | 0x6B, K::kKey, "LaunchApp1", 0, 0, 0, 0},  // "my computer"
+    {E | 0x6C, K::kKey, "LaunchMail", 0, 0, 0, 0},
+    {E | 0x6D, K::kKey, "MediaSelect", 0, 0, 0, 0},
     {kPauseScan, K::kPause, "Pause", 0, 0, 0, 0},
 };
 
@@ -136,12 +156,15 @@ constexpr bool SortedByScan() {
 }
 static_assert(SortedByScan());
 
-// Older browsers' names of the Windows keys.
+// Older browsers' names of the Windows keys and of the multimedia keys.
 struct BrowserAlias {
   std::string_view code;
   PcScan scan;
 };
-constexpr BrowserAlias kBrowserAliases[] = {{"OSLeft", E | 0x5B}, {"OSRight", E | 0x5C}};
+constexpr BrowserAlias kBrowserAliases[] = {
+    {"OSLeft", E | 0x5B},     {"OSRight", E | 0x5C},  {"VolumeMute", E | 0x20},
+    {"VolumeDown", E | 0x2E}, {"VolumeUp", E | 0x30}, {"LaunchMediaPlayer", E | 0x6D},
+};
 
 // The one code point of UTF-8 text; nothing unless there is exactly one.
 std::optional<char32_t> SingleCodePoint(std::string_view s) {
@@ -217,10 +240,8 @@ std::optional<HostKey> TranslateKey(const KeyPress& press) {
     code = shifted ? row->shift : row->normal;
   }
   if (code != 0) return Word(code);
-  // A combination the BIOS has no word for still reaches the program; a key
-  // the BIOS does not know at all (without text from the layout) does not.
-  const bool known = row->normal != 0 || row->shift != 0 || row->ctrl != 0 || row->alt != 0;
-  if (!known) return std::nullopt;
+  // A combination the BIOS has no word for, and a key without US words,
+  // still reach the program: the scan code with character 0.
   return Word(scan_word);
 }
 

@@ -44,8 +44,11 @@ struct PcKeyRow {
   pc::KeyCode normal, shift, ctrl, alt;
 };
 
-// Every key of a 102-key keyboard, the three Windows keys and the few keys of
-// Japanese and Brazilian keyboards, in scan code order.
+// Every key of a 102-key keyboard, the three Windows keys, the few keys of
+// Japanese and Brazilian keyboards and the multimedia keys (E0h-prefixed
+// codes), in scan code order. The keys of the machine itself (Power, Sleep,
+// Wake) are not among them: they act on the computer, not on the program in
+// front, and a key that wakes it must not end the program.
 std::span<const PcKeyRow> PcKeyboard();
 // The row of a scan code; nothing for a code no key sends.
 const PcKeyRow* FindPcKey(PcScan scan);
@@ -80,11 +83,11 @@ struct KeyPress {
 
 // The BIOS word of a key press. A character from the layout goes with the
 // key's scan code; without one, the key's US word for its modifiers, and where
-// the BIOS has none, the scan code with character 0, so that no key press is
-// lost. Nothing for modifiers and lock keys on their own, Pause, PrintScreen,
-// and keys without a US word (the context menu key, Japanese keys) or scan
-// code that bring no text. Ctrl+Pause and Ctrl+Scroll Lock are
-// Ctrl-Break.
+// the BIOS has none (also for the keys that have no US words: the context
+// menu key, the Japanese keys, the multimedia keys), the scan code with
+// character 0, so that no key press is lost. Nothing for modifiers and lock
+// keys on their own, Pause, PrintScreen, and keys without a scan code that
+// bring no text. Ctrl+Pause and Ctrl+Scroll Lock are Ctrl-Break.
 std::optional<HostKey> TranslateKey(const KeyPress& press);
 
 // A browser's key event: KeyboardEvent.code and .key and the modifier flags.

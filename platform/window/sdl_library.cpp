@@ -3,16 +3,30 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 namespace host {
 
 std::unique_ptr<SdlLibrary> SdlLibrary::Load(std::string& error) {
   void* handle = nullptr;
-  for (const char* name : {"libSDL2-2.0.so.0", "libSDL2.so"}) {
-    handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  // The loader's reason: of the first name that is there (a library it
+  // depends on is missing, or memory ran out while mapping), else that the
+  // library is not installed.
+  std::string reason;
+  bool reason_is_absence = true;
+  for (const std::string name : {"libSDL2-2.0.so.0", "libSDL2.so"}) {
+    handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle) break;
+    const char* text = dlerror();
+    const std::string why = text ? text : "unknown error";
+    const bool absent = why.rfind(name + ": cannot open shared object file", 0) == 0;
+    if (reason.empty() || (reason_is_absence && !absent)) {
+      reason = why;
+      reason_is_absence = absent;
+    }
   }
   if (!handle) {
-    error = std::string("SDL2 is not installed (") + dlerror() + ")";
+    error = "could not load SDL2: " + reason;
     return nullptr;
   }
   auto sdl = std::make_unique<SdlLibrary>();

@@ -18,6 +18,7 @@ namespace host {
   X(Quit)                       \
   X(GetError)                   \
   X(GetDisplayUsableBounds)     \
+  X(GetDesktopDisplayMode)      \
   X(CreateWindow)               \
   X(DestroyWindow)              \
   X(GetWindowFlags)             \

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/window/sdl_keys.h"
 #include "platform/window/sdl_library.h"
@@ -33,11 +34,15 @@ void WindowHost::HandleKey(pc::Machine& m, const SDL_Event& e) {
     if (!e.key.repeat) SnapshotShown(m);
     return;
   }
+  const std::optional<HostKey> key = TakeSdlKey(e.key, *sdl_);
+  if (!key) return;  // a bare modifier, a lock key
   if (holding_) {
-    released_ = true;
+    // A new press lets the held screen go; the repeats of a key held down
+    // since before the program's end do not.
+    if (!e.key.repeat) released_ = true;
     return;
   }
-  if (const auto key = TakeSdlKey(e.key, *sdl_)) Deliver(m, *key);
+  Deliver(m, *key);
 }
 
 void WindowHost::HandleEvent(pc::Machine& m, const SDL_Event& e) {

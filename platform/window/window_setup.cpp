@@ -3,10 +3,15 @@
 // there, the window made at its size, and the way frames reach the display.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "platform/window/display_socket.h"
 #include "platform/window/sdl_library.h"
+#include "platform/window/wayland_seat.h"
 #include "platform/window/window.h"
 #include "platform/window/window_present.h"
 
@@ -36,16 +41,75 @@ std::string DisplayDrivers(const SdlLibrary& sdl) {
   return list;
 }
 
-// Why SDL could not start: the display that did not answer, by name.
-std::string NoDisplay(const SdlLibrary& sdl) {
+// The names of a comma-separated driver list; SDL takes them in any case.
+std::vector<std::string> Entries(const std::string& drivers) {
+  std::vector<std::string> entries;
+  size_t start = 0;
+  while (start <= drivers.size()) {
+    const size_t end = std::min(drivers.find(',', start), drivers.size());
+    std::string entry = drivers.substr(start, end - start);
+    for (char& c : entry) c = char(std::tolower(uint8_t(c)));
+    if (!entry.empty()) entries.push_back(entry);
+    start = end + 1;
+  }
+  return entries;
+}
+
+// SDL 2.26 crashes in SDL_Init on a Wayland compositor without a keyboard
+// (a headless one): such a compositor, and one that cannot be reached, is
+// taken out of `drivers`, and `why` says what is wrong with it. The window
+// is then on X11 where DISPLAY names a display.
+void LeaveOutUnusableWayland(std::string& drivers, std::string& why) {
+  std::vector<std::string> entries = Entries(drivers);
+  const auto wayland = std::find(entries.begin(), entries.end(), "wayland");
+  // Not asked for, or a connection handed over by the parent (SDL's own).
+  if (wayland == entries.end() || !Env("WAYLAND_SOCKET").empty()) return;
+  const std::string name = Env("WAYLAND_DISPLAY").empty() ? "wayland-0" : Env("WAYLAND_DISPLAY");
+  const std::optional<std::string> socket = WaylandSocketPath(name, std::getenv("XDG_RUNTIME_DIR"));
+  const std::string unusable = socket ? WaylandUnusable(ProbeWaylandKeyboard(*socket, 2000))
+                                      : "cannot be reached (XDG_RUNTIME_DIR is not set)";
+  if (unusable.empty()) return;
+  entries.erase(wayland);
+  // Asked for alone (SDL_VIDEODRIVER=wayland): X11, where there is a display.
+  if (entries.empty() && !Env("DISPLAY").empty()) entries.push_back("x11");
+  drivers.clear();
+  for (const std::string& entry : entries) drivers += (drivers.empty() ? "" : ",") + entry;
+  why = "the Wayland compositor on " + name + " " + unusable;
+}
+
+// Why SDL could not start (`sdl_error` its own words): for each display
+// named, what stood in the way of reaching it; `wayland_why`, when the
+// Wayland display was left out. An X11 window takes two connections to the
+// server.
+std::string NoDisplay(const std::string& sdl_error, const std::string& wayland_why) {
   const std::string x11 = Env("DISPLAY"), wayland = Env("WAYLAND_DISPLAY");
   if (x11.empty() && wayland.empty()) return "no display: DISPLAY and WAYLAND_DISPLAY are not set";
   std::string what;
-  if (!x11.empty()) what = "no X server answers on display " + x11;
-  if (!wayland.empty()) {
-    what += (what.empty() ? "" : ", ") + std::string("no Wayland compositor answers on ") + wayland;
+  if (!x11.empty()) {
+    what = DisplayFailure("X server", "display " + x11, X11SocketPath(x11), 2, true, sdl_error);
   }
-  return what + " (" + sdl.GetError() + ")";
+  if (!wayland_why.empty()) {
+    what += (what.empty() ? "" : ", ") + wayland_why;
+  } else if (!wayland.empty()) {
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    what += (what.empty() ? "" : ", ") + DisplayFailure("Wayland compositor", wayland,
+                                                        WaylandSocketPath(wayland, runtime_dir), 1,
+                                                        false, sdl_error);
+  }
+  return what;
+}
+
+// Why the display cannot show the picture: one of 256 colours or fewer (8
+// bits a pixel: pseudo-colour, grey scale) gets no window surface from SDL,
+// and the window would show one flat colour. Empty when it can.
+std::string TooFewColours(const SdlLibrary& sdl) {
+  SDL_DisplayMode mode;
+  if (sdl.GetDesktopDisplayMode(0, &mode) != 0) return "";
+  const int bits = int(SDL_BITSPERPIXEL(mode.format));
+  if (bits >= 15) return "";
+  const std::string what = bits > 0 ? "has " + std::to_string(bits) + "-bit colour"
+                                    : "has no true colour (pseudo-colour or grey scale)";
+  return "the display " + what + "; the window needs 15 bits a pixel or more";
 }
 
 }  // namespace
@@ -72,18 +136,35 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, Sig
   // OpenGL) behind the window surface.
   sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (Env("SDL_VIDEODRIVER").empty()) {
-    // Set but empty counts as not set; SDL would take it over our list.
-    unsetenv("SDL_VIDEODRIVER");
-    const std::string drivers = DisplayDrivers(sdl);
-    if (drivers.empty()) {
-      error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
-      return nullptr;
-    }
+  // The user's list of drivers, else ours. Set but empty counts as not set;
+  // SDL would take it over our list.
+  const bool from_user = !Env("SDL_VIDEODRIVER").empty();
+  if (!from_user) unsetenv("SDL_VIDEODRIVER");
+  std::string drivers = from_user ? Env("SDL_VIDEODRIVER") : DisplayDrivers(sdl);
+  if (drivers.empty()) {
+    error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+    return nullptr;
+  }
+  std::string wayland_why;
+  LeaveOutUnusableWayland(drivers, wayland_why);
+  if (drivers.empty()) {
+    error = wayland_why;
+    return nullptr;
+  }
+  if (from_user) {
+    setenv("SDL_VIDEODRIVER", drivers.c_str(), 1);
+  } else {
     sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
   if (sdl.Init(SDL_INIT_VIDEO) != 0) {
-    error = NoDisplay(sdl);
+    const std::string sdl_error = sdl.GetError();
+    // What SDL held is given back before the connections are tried.
+    sdl.Quit();
+    error = NoDisplay(sdl_error, wayland_why);
+    return nullptr;
+  }
+  error = TooFewColours(sdl);
+  if (!error.empty()) {
     sdl.Quit();
     return nullptr;
   }
@@ -165,7 +246,16 @@ void WindowHost::ChoosePresenter() {
   }
   if (choice == RendererChoice::kGpu) {
     std::string why;
-    presenter_ = MakeTexturePresenter(*sdl_, window_, why);
+    {
+      X11ErrorTrap trap(*sdl_, window_);
+      presenter_ = MakeTexturePresenter(*sdl_, window_, why);
+      const std::string x_error = trap.Error();
+      if (presenter_ && !x_error.empty()) {
+        // A renderer whose OpenGL set-up the server refused in part.
+        presenter_.reset();
+        why = "the X server refused OpenGL: " + x_error;
+      }
+    }
     if (!presenter_ && settings_.renderer == RendererChoice::kGpu) {
       std::fprintf(stderr, "%s: no GPU renderer for the window (%s); drawing on the CPU\n",
                    settings_.program.c_str(), why.c_str());

@@ -25,6 +25,10 @@ struct Xlib {
   decltype(&XFree) Free = nullptr;
   decltype(&XEventsQueued) EventsQueued = nullptr;
   decltype(&XConnectionNumber) ConnectionFd = nullptr;
+  decltype(&XSetErrorHandler) SetErrorHandler = nullptr;
+  decltype(&XSync) Sync = nullptr;
+  decltype(&XGetErrorText) GetErrorText = nullptr;
+  decltype(&XGetErrorDatabaseText) GetErrorDatabaseText = nullptr;
 };
 
 // libX11 as SDL loaded it; it stays loaded with SDL.
@@ -41,8 +45,14 @@ bool LoadXlib(Xlib& x) {
   x.Free = reinterpret_cast<decltype(x.Free)>(dlsym(lib, "XFree"));
   x.EventsQueued = reinterpret_cast<decltype(x.EventsQueued)>(dlsym(lib, "XEventsQueued"));
   x.ConnectionFd = reinterpret_cast<decltype(x.ConnectionFd)>(dlsym(lib, "XConnectionNumber"));
+  x.SetErrorHandler = reinterpret_cast<decltype(x.SetErrorHandler)>(dlsym(lib, "XSetErrorHandler"));
+  x.Sync = reinterpret_cast<decltype(x.Sync)>(dlsym(lib, "XSync"));
+  x.GetErrorText = reinterpret_cast<decltype(x.GetErrorText)>(dlsym(lib, "XGetErrorText"));
+  x.GetErrorDatabaseText =
+      reinterpret_cast<decltype(x.GetErrorDatabaseText)>(dlsym(lib, "XGetErrorDatabaseText"));
   return x.InternAtom && x.GetWindowProperty && x.QueryExtension && x.SetIOErrorHandler && x.Free &&
-         x.EventsQueued && x.ConnectionFd;
+         x.EventsQueued && x.ConnectionFd && x.SetErrorHandler && x.Sync && x.GetErrorText &&
+         x.GetErrorDatabaseText;
 }
 
 Display* DisplayOf(const SdlLibrary& sdl, SDL_Window* window) {
@@ -75,9 +85,75 @@ int LostConnection(Display* d) {
   std::exit(pc::kExitBreak);
 }
 
+// The first error an X11ErrorTrap caught: Xlib's handler takes no pointer
+// of ours, so it is kept here, for the one trap that is set at a time.
+struct TrappedError {
+  bool caught = false;
+  XErrorEvent event{};
+};
+TrappedError trapped;
+
+int TrapError(Display*, XErrorEvent* e) {
+  if (!trapped.caught) {
+    trapped.caught = true;
+    trapped.event = *e;
+  }
+  return 0;
+}
+
 #endif
 
 }  // namespace
+
+X11ErrorTrap::X11ErrorTrap(const SdlLibrary& sdl, SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Xlib x;
+  Display* d = DisplayOf(sdl, window);
+  if (!d || !LoadXlib(x)) return;
+  // Errors of earlier requests are not this trap's.
+  x.Sync(d, False);
+  trapped = TrappedError{};
+  display_ = d;
+  previous_ = reinterpret_cast<void*>(x.SetErrorHandler(TrapError));
+#else
+  (void)sdl;
+  (void)window;
+#endif
+}
+
+X11ErrorTrap::~X11ErrorTrap() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Xlib x;
+  if (!display_ || !LoadXlib(x)) return;
+  x.Sync(static_cast<Display*>(display_), False);
+  x.SetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
+#endif
+}
+
+std::string X11ErrorTrap::Error() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Xlib x;
+  if (!display_ || !LoadXlib(x)) return "";
+  Display* d = static_cast<Display*>(display_);
+  x.Sync(d, False);
+  if (!trapped.caught) return "";
+  char text[256] = "";
+  x.GetErrorText(d, trapped.event.error_code, text, sizeof text);
+  // The request by name where it is one of GLX ("X_GLXCreateContext"), as
+  // Xlib's own message names it.
+  const std::string number =
+      std::to_string(trapped.event.request_code) + "." + std::to_string(trapped.event.minor_code);
+  int glx = 0, event = 0, error = 0;
+  char request[128] = "";
+  if (x.QueryExtension(d, "GLX", &glx, &event, &error) && glx == trapped.event.request_code) {
+    const std::string key = "GLX." + std::to_string(trapped.event.minor_code);
+    x.GetErrorDatabaseText(d, "XRequest", key.c_str(), "", request, sizeof request);
+  }
+  return std::string(text) + " in " + (request[0] ? request : "request " + number);
+#else
+  return "";
+#endif
+}
 
 X11Facts X11FactsOf(const SdlLibrary& sdl, SDL_Window* window) {
   X11Facts facts;

@@ -28,6 +28,28 @@ X11Facts X11FactsOf(const SdlLibrary& sdl, SDL_Window* window);
 // X server on display :N") and exit code 255, as when the window is closed.
 void EndOnLostConnection(const SdlLibrary& sdl, SDL_Window* window);
 
+// While it lives, X errors of the connection of `window` are caught instead
+// of ending the process (Xlib's default handler prints "X Error of failed
+// request" and exits): around SDL's OpenGL set-up, which on a server that
+// cannot give this process a context (indirect GLX, no driver) fails in
+// requests that SDL does not guard. Does nothing on other systems.
+class X11ErrorTrap {
+ public:
+  X11ErrorTrap(const SdlLibrary& sdl, SDL_Window* window);
+  ~X11ErrorTrap();
+  X11ErrorTrap(const X11ErrorTrap&) = delete;
+  X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
+  // Waits until the server has answered every request sent so far; the
+  // first error among them in words ("BadValue (integer parameter out of
+  // range for operation) in X_GLXCreateContext", or "in request 150.3" for
+  // one that is not of GLX), or empty when there was none.
+  std::string Error();
+
+ private:
+  void* display_ = nullptr;
+  void* previous_ = nullptr;  // the handler before
+};
+
 // Whether the X connection of a window has anything for SDL to read, known
 // from the waits on its socket instead of the many reads of an SDL event
 // pump: most looks find nothing, and those reads were most of what an idle

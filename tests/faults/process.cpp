@@ -105,6 +105,9 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
       close(out_pipe[1]);
       close(err_pipe[1]);
     }
+    // Nothing else of the test's (or of ctest's) is inherited: the program
+    // starts with standard input, output and error, as from a shell.
+    closefrom(3);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

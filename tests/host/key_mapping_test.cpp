@@ -106,8 +106,35 @@ TEST(PcKeyboard, WordsCarryTheirKeysScanCode) {
     EXPECT_EQ(host::PcScanFromBrowserCode(row.browser_code), row.scan) << row.browser_code;
   }
   // 102 keys, the three Windows keys, six keys of Japanese and Brazilian
-  // keyboards.
-  EXPECT_EQ(host::PcKeyboard().size(), 102u + 3 + 6);
+  // keyboards, eighteen multimedia keys.
+  EXPECT_EQ(host::PcKeyboard().size(), 102u + 3 + 6 + 18);
+}
+
+// Every key but a modifier, a lock key, Pause and PrintScreen is a key press
+// for the program, with any modifiers: the BIOS's word, or the scan code with
+// character 0.
+TEST(PcKeyboard, EveryOtherKeyIsAPress) {
+  using host::PcKeyKind;
+  const KeyModifiers mods[] = {
+      {}, {.shift = true}, {.ctrl = true}, {.alt = true}, {.caps_lock = true, .num_lock = true}};
+  int presses = 0;
+  for (const host::PcKeyRow& row : host::PcKeyboard()) {
+    const bool counts = row.kind == PcKeyKind::kKey || row.kind == PcKeyKind::kLetter ||
+                        row.kind == PcKeyKind::kKeypad;
+    for (const KeyModifiers& m : mods) {
+      const auto key = host::TranslateKey(KeyPress{row.scan, m, std::nullopt, 0});
+      if (counts) {
+        ASSERT_TRUE(key) << row.browser_code;
+        EXPECT_FALSE(key->ctrl_break) << row.browser_code;
+        ++presses;
+      } else if (!m.ctrl) {
+        EXPECT_FALSE(key) << row.browser_code;
+      }
+    }
+  }
+  // Not: eight modifiers (Shift, Ctrl, Alt and Windows keys), three lock
+  // keys, Pause, PrintScreen.
+  EXPECT_EQ(presses, (102 + 3 + 6 + 18 - 13) * 5);
 }
 
 TEST(PcKeyboard, BrowserCodes) {
@@ -236,6 +263,18 @@ TEST(PcKeyboard, Translation) {
       {Press(E | 0x1C, kAlt), 0xA600},
       {Press(0x3B, kShift), 0x5400},
       {Press(0x00, kNone, 0x78), 0x0078},  // a key without scan code that typed x
+      // Keys without US words: their scan code with character 0.
+      {Press(E | 0x5D), 0x5D00},  // context menu
+      {Press(E | 0x5D, kShift), 0x5D00},
+      {Press(0x79), 0x7900},               // Henkan
+      {Press(0x7B), 0x7B00},               // Muhenkan
+      {Press(0x70), 0x7000},               // Hiragana/Katakana
+      {Press(0x7D), 0x7D00},               // Yen, without text from the layout
+      {Press(0x7D, kNone, 0x9D), 0x7D9D},  // with it
+      {Press(E | 0x20), 0x2000},           // Mute
+      {Press(E | 0x22, kCtrl), 0x2200},    // Play/Pause
+      {Press(E | 0x30), 0x3000},           // Volume up
+      {Press(E | 0x6C, kAlt), 0x6C00},     // Mail
   };
   for (const Case& c : cases) {
     const auto key = host::TranslateKey(c.press);
@@ -249,22 +288,11 @@ TEST(PcKeyboard, BreakAndKeysWithoutWord) {
   EXPECT_EQ(host::TranslateKey(Press(host::kPauseScan, kCtrl)), ctrl_break);
   EXPECT_EQ(host::TranslateKey(Press(0x46, kCtrl)), ctrl_break);
   const KeyPress ignored[] = {
-      Press(host::kPauseScan),
-      Press(0x46),
-      Press(0x3A),
-      Press(0x45),
-      Press(0x1D),
-      Press(0x2A, kCtrl),
-      Press(0x36),
-      Press(0x38),
-      Press(E | 0x1D),
-      Press(E | 0x38),
-      Press(E | 0x37),
-      Press(E | 0x5B),
-      Press(E | 0x5D),
-      Press(0x7D),
-      Press(0x00),
-      Press(0x5F),
+      Press(host::kPauseScan), Press(0x46),     Press(0x3A), Press(0x45),     Press(0x1D),
+      Press(0x2A, kCtrl),      Press(0x36),     Press(0x38), Press(E | 0x1D), Press(E | 0x38),
+      Press(E | 0x37),         Press(E | 0x5B), Press(0x00), Press(0x5F),
+      Press(E | 0x5E),  // Power, Sleep, Wake
+      Press(E | 0x5F),         Press(E | 0x63),
   };
   for (const KeyPress& p : ignored) EXPECT_FALSE(host::TranslateKey(p)) << std::hex << p.scan;
 }
@@ -308,7 +336,8 @@ TEST(BrowserKeys, Translation) {
       {"ArrowUp", "ArrowUp", false, true, false, 0x8D00},
       {"F1", "F1", true, false, false, 0x5400},
       {"F12", "F12", false, false, true, 0x8C00},
-      {"", "\u00E4", false, false, false, 0x0084},  // no code, but a character
+      {"", "\u00E4", false, false, false, 0x0084},                 // no code, but a character
+      {"BrowserBack", "BrowserBack", false, false, true, 0x6A00},  // no US word
   };
   for (const Case& c : cases) {
     const auto key = host::KeyFromBrowser(c.code, c.key, c.shift, c.ctrl, c.alt);
@@ -324,12 +353,29 @@ TEST(BrowserKeys, Translation) {
       {"ShiftLeft", "Shift", true, false, false, 0},
       {"AltRight", "AltGraph", false, false, false, 0},
       {"CapsLock", "CapsLock", false, false, false, 0},
-      {"ContextMenu", "ContextMenu", false, false, false, 0},
       {"PrintScreen", "PrintScreen", false, false, false, 0},
+      {"Power", "Power", false, false, false, 0},
+      {"Sleep", "Sleep", false, false, false, 0},
+      {"WakeUp", "WakeUp", false, false, false, 0},
       {"", "Unidentified", false, false, false, 0},
   };
   for (const Case& c : ignored) {
     EXPECT_FALSE(host::KeyFromBrowser(c.code, c.key, c.shift, c.ctrl, c.alt)) << c.code;
+  }
+}
+
+// The keys without US words, named in .key as in .code: their scan code with
+// character 0.
+TEST(BrowserKeys, KeysWithoutUsWords) {
+  const std::pair<const char*, pc::KeyCode> cases[] = {
+      {"ContextMenu", 0x5D00},   {"Convert", 0x7900},         {"NonConvert", 0x7B00},
+      {"KanaMode", 0x7000},      {"AudioVolumeMute", 0x2000}, {"VolumeMute", 0x2000},
+      {"AudioVolumeUp", 0x3000}, {"MediaPlayPause", 0x2200},  {"MediaTrackNext", 0x1900},
+      {"LaunchMail", 0x6C00},    {"BrowserHome", 0x3200},     {"LaunchMediaPlayer", 0x6D00},
+  };
+  for (const auto& [code, word] : cases) {
+    EXPECT_EQ(host::KeyFromBrowser(code, code, false, false, false), (HostKey{false, word}))
+        << code;
   }
 }
 

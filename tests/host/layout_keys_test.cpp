@@ -34,6 +34,8 @@ constexpr unsigned kShift = 50, kCtrl = 37, kAltGr = 108, kEsc = 9;
 // The main block: X key codes 10..61 are the PC's scan codes 02h..35h plus 8;
 // 94 is the 102nd key, scan code 56h.
 constexpr unsigned kIsoKey = 94;
+// The context menu key, Henkan, Mute, Play/Pause.
+constexpr unsigned kMenu = 135, kHenkan = 100, kMute = 121, kPlay = 172;
 
 unsigned ScanOfKeycode(unsigned keycode) {
   return keycode == kIsoKey ? 0x56 : keycode - 8;
@@ -270,13 +272,42 @@ TEST_F(LayoutKeys, FrenchWords) {
                    });
 }
 
-// The 102nd key of a German keyboard ends the calendar and the marquee. tika
-// reads keys only once the calendar is up: the key is pressed until it ends.
-TEST_F(LayoutKeys, IsoKeyEndsTheProgramsLoop) {
+// The keys that have no US words: the context menu key, the Japanese keys
+// and the multimedia keys, as their scan codes with character 0.
+TEST_F(LayoutKeys, KeysWithoutUsWords) {
+  ExactWords("us", {
+                       {kMenu, {}, 0x5D00},
+                       {kMenu, {kShift}, 0x5D00},
+                       {kHenkan, {}, 0x7900},
+                       {102, {}, 0x7B00},  // Muhenkan
+                       {101, {}, 0x7000},  // Hiragana/Katakana
+                       {kMute, {}, 0x2000},
+                       {122, {}, 0x2E00},  // volume down
+                       {123, {}, 0x3000},  // volume up
+                       {kPlay, {}, 0x2200},
+                       {171, {kCtrl}, 0x1900},  // next track
+                       {173, {}, 0x1000},       // previous track
+                       {174, {}, 0x2400},       // stop
+                       {180, {}, 0x3200},       // browser home
+                       {163, {}, 0x6C00},       // mail
+                       {148, {}, 0x2100},       // calculator
+                   });
+}
+
+// The 102nd key of a German keyboard, the context menu key, the Japanese keys
+// and the multimedia keys end the calendar and the marquee. tika reads keys
+// only once the calendar is up: the key is pressed until it ends.
+TEST_F(LayoutKeys, OddKeysEndTheProgramsLoop) {
   Start("de", false);
   if (IsSkipped() || HasFatalFailure()) return;
-  for (const char* name : {"umzug", "tika"}) {
-    SCOPED_TRACE(name);
+  struct Case {
+    const char* name;
+    unsigned keycode;
+  };
+  const Case cases[] = {{"umzug", kIsoKey}, {"tika", kIsoKey},  {"umzug", kMenu},
+                        {"tika", kMute},    {"umzug", kHenkan}, {"tika", kPlay}};
+  for (const auto& [name, keycode] : cases) {
+    SCOPED_TRACE(std::string(name) + " " + std::to_string(keycode));
     const std::string binary =
         std::string(TU_BINARY_DIR) + (name == std::string("tika") ? "/tika/" : "/umzug/") + name;
     ASSERT_EQ(access(binary.c_str(), X_OK), 0) << "build it first: " << binary;
@@ -291,7 +322,7 @@ TEST_F(LayoutKeys, IsoKeyEndsTheProgramsLoop) {
     int status = 0;
     for (int i = 0; shown && i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
       x_->Focus(w);
-      x_->TypeKeycode(kIsoKey);
+      x_->TypeKeycode(keycode);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const int code = waitpid(pid, &status, WNOHANG) == pid ? WEXITSTATUS(status) : Wait(pid, 30);

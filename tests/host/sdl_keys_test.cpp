@@ -82,6 +82,18 @@ TEST(SdlKeys, Mapping) {
       {SDL_SCANCODE_Q, SDLK_q, KMOD_NONE, "^q", 0x1071},
       // A key without scan code that typed something.
       {SDL_SCANCODE_UNKNOWN, 0x78, KMOD_NONE, "x", 0x0078},
+      // Keys without US words: their scan code with character 0.
+      {SDL_SCANCODE_APPLICATION, SDLK_APPLICATION, KMOD_NONE, "", 0x5D00},
+      {SDL_SCANCODE_MENU, SDLK_MENU, KMOD_NONE, "", 0x5D00},
+      {SDL_SCANCODE_INTERNATIONAL4, SDLK_UNKNOWN, KMOD_NONE, "", 0x7900},  // Henkan
+      {SDL_SCANCODE_INTERNATIONAL5, SDLK_UNKNOWN, KMOD_NONE, "", 0x7B00},  // Muhenkan
+      {SDL_SCANCODE_INTERNATIONAL2, SDLK_UNKNOWN, KMOD_NONE, "", 0x7000},  // Hiragana/Katakana
+      {SDL_SCANCODE_LANG3, SDLK_UNKNOWN, KMOD_NONE, "", 0x7000},
+      {SDL_SCANCODE_AUDIOMUTE, SDLK_AUDIOMUTE, KMOD_NONE, "", 0x2000},
+      {SDL_SCANCODE_MUTE, SDLK_MUTE, KMOD_LSHIFT, "", 0x2000},
+      {SDL_SCANCODE_AUDIOPLAY, SDLK_AUDIOPLAY, KMOD_NONE, "", 0x2200},
+      {SDL_SCANCODE_VOLUMEUP, SDLK_VOLUMEUP, KMOD_NONE, "", 0x3000},
+      {SDL_SCANCODE_AC_BACK, SDLK_AC_BACK, KMOD_LCTRL, "", 0x6A00},
   };
   for (const Case& c : cases) {
     const auto key = host::KeyFromSdl(c.scancode, c.sym, c.mod, c.text);
@@ -105,9 +117,12 @@ TEST(SdlKeys, CtrlBreakAndIgnoredKeys) {
       {SDL_SCANCODE_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR, KMOD_NONE, "", 0},
       {SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_NONE, "", 0},
       {SDL_SCANCODE_LGUI, SDLK_LGUI, KMOD_LGUI, "", 0},
-      {SDL_SCANCODE_APPLICATION, SDLK_APPLICATION, KMOD_NONE, "", 0},
       {SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE, "", 0},
-      {SDL_SCANCODE_VOLUMEUP, SDLK_VOLUMEUP, KMOD_NONE, "", 0},
+      // The machine's own keys, and keys no PC keyboard has.
+      {SDL_SCANCODE_POWER, SDLK_POWER, KMOD_NONE, "", 0},
+      {SDL_SCANCODE_SLEEP, SDLK_SLEEP, KMOD_NONE, "", 0},
+      {SDL_SCANCODE_F13, SDLK_F13, KMOD_NONE, "", 0},
+      {SDL_SCANCODE_HELP, SDLK_HELP, KMOD_NONE, "", 0},
   };
   for (const Case& c : ignored) {
     EXPECT_FALSE(host::KeyFromSdl(c.scancode, c.sym, c.mod, c.text)) << c.scancode;

@@ -128,6 +128,14 @@ void KeyLogProgram(pc::Machine& m) {
   }
 }
 
+void KeyChangesScreenProgram(pc::Machine& m) {
+  m.memory.Write8({pc::kTextSegmentColour, 0}, 'A');
+  pc::Registers r;
+  pc::Int16(m, r);
+  m.memory.Write8({pc::kTextSegmentColour, 0}, 'B');
+  m.WaitMilliseconds(500);
+}
+
 void StartupModeProgram(pc::Machine& m) {
   pc::Exit(m.vga.display().number);
 }

@@ -69,6 +69,9 @@ void DateProgram(pc::Machine& m);
 void KeyLogProgram(pc::Machine& m);
 // Ends with the number of the video mode it starts in.
 void StartupModeProgram(pc::Machine& m);
+// Writes "A" in the top left cell, waits for a key, writes "B" there, waits
+// 500 ms; ends with 0.
+void KeyChangesScreenProgram(pc::Machine& m);
 // Reads the DOS time, waits 12.34 s in one wait and reads it again: ends with
 // 0 when it moved on by exactly that, else 1.
 void ElapsedTimeProgram(pc::Machine& m);

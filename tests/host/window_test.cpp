@@ -4,10 +4,8 @@
 // and the title that the program binaries give their windows.
 #include "platform/window/window.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,11 +17,13 @@
 #include <vector>
 
 #include "platform/pc/fonts.h"
+#include "platform/pc/interrupts.h"
+#include "platform/pc/registers.h"
 #include "platform/window/run_window.h"
 #include "test_programs.h"
+#include "tests/support/spawn.h"
+#include "tests/support/x_client.h"
 #include "tests/support/xvfb.h"
-
-extern char** environ;
 
 namespace {
 
@@ -142,36 +142,139 @@ TEST(Window, SettingsOfARun) {
   EXPECT_FALSE(host::WindowSettingsFor(program, options, config).follow_wall_clock);
 }
 
+// A window has a time limit only when --max-time asks for one: a calendar on
+// a desk runs for days.
+TEST(Window, NoTimeLimitWithoutMaxTime) {
+  const host::ProgramInfo program = host_test::Info(host_test::WaitingProgram);
+  host::Options options;
+  EXPECT_EQ(host::WindowSettingsFor(program, options, {}).time_limit, std::nullopt);
+  options.max_time_ms = 1500;
+  options.max_time_given = true;
+  EXPECT_EQ(host::WindowSettingsFor(program, options, {}).time_limit, 1500 * pc::kNanosPerMilli);
+}
+
+// The renderer: --renderer, else TU_RENDERER, else auto.
+TEST(Window, RendererIsAutoUnlessAskedFor) {
+  const char* before = std::getenv("TU_RENDERER");
+  const std::string saved = before ? before : "";
+  const host::ProgramInfo program = host_test::Info(host_test::WaitingProgram);
+  host::Options options;
+  unsetenv("TU_RENDERER");
+  EXPECT_EQ(host::WindowSettingsFor(program, options, {}).renderer, host::RendererChoice::kAuto);
+  setenv("TU_RENDERER", "cpu", 1);
+  EXPECT_EQ(host::WindowSettingsFor(program, options, {}).renderer, host::RendererChoice::kCpu);
+  options.renderer = "gpu";
+  EXPECT_EQ(host::WindowSettingsFor(program, options, {}).renderer, host::RendererChoice::kGpu);
+  if (before) {
+    setenv("TU_RENDERER", saved.c_str(), 1);
+  } else {
+    unsetenv("TU_RENDERER");
+  }
+}
+
+// Whether the top left text cell of a 720x400 screenshot shows `c` in light
+// grey on black, above the cursor's lines.
+bool ShowsInTheFirstCell(const host_test::Png& png, char c) {
+  if (png.width != 720 || png.height != 400) return false;
+  const testing_support::Rgb grey{170, 170, 170}, black{0, 0, 0};
+  for (int y = 0; y < 12; ++y) {
+    const uint8_t bits = pc::kFont8x16[uint8_t(c) * 16 + y];
+    for (int x = 0; x < 8; ++x) {
+      if (!(png.At(x, y) == ((bits & (0x80 >> x)) ? grey : black))) return false;
+    }
+  }
+  return true;
+}
+
+// A screenshot due with a key shows the screen before the key, whichever of
+// them was asked for first; the program's answer to the key shows in the
+// next one. In-process, on a virtual clock.
+TEST(Window, AScreenshotWithAKeyShowsTheScreenBeforeIt) {
+  TU_NEED_XVFB(server);
+  testing_support::ScopedDisplay on(server.display());
+  for (const bool key_first : {true, false}) {
+    SCOPED_TRACE(key_first ? "key first" : "screenshot first");
+    host_test::TempDir dir;
+    host::WindowSettings settings;
+    settings.program = "probe";
+    settings.scale = 1;
+    std::string error;
+    const auto window = host::WindowHost::Open(settings, nullptr, error);
+    ASSERT_TRUE(window) << error;
+    const pc::Nanos at = 300 * pc::kNanosPerMilli;
+    if (key_first) window->AddKey(at, host::HostKey{false, 0x1C0D});
+    window->AddScreenshot(at, dir.Path("with.png"));
+    if (!key_first) window->AddKey(at, host::HostKey{false, 0x1C0D});
+    window->AddScreenshot(at + pc::kNanosPerMilli, dir.Path("after.png"));
+    pc::VirtualClock clock;
+    pc::Machine m(clock, pc::MachineConfig{});
+    m.SetHost(window.get());
+    EXPECT_EQ(pc::RunProgram(m, host_test::KeyChangesScreenProgram), 0);
+    window->Finish(m);
+    host_test::Png with, after;
+    ASSERT_TRUE(host_test::ReadPng(dir.Path("with.png"), with));
+    ASSERT_TRUE(host_test::ReadPng(dir.Path("after.png"), after));
+    EXPECT_TRUE(ShowsInTheFirstCell(with, 'A')) << "the screenshot shows the screen after the key";
+    EXPECT_TRUE(ShowsInTheFirstCell(after, 'B'));
+  }
+}
+
+// A change goes to the display at the next retrace, as a monitor shows it:
+// not at once, and not a nanosecond before. On a virtual clock, so that the
+// moments are exact; the test reads back what the X server holds.
+TEST(Window, PresentsAChangeAtTheNextRetrace) {
+  TU_NEED_XVFB(server);
+  testing_support::ScopedDisplay on(server.display());
+  host::WindowSettings settings;
+  settings.program = "probe";
+  settings.scale = 1;
+  settings.renderer = host::RendererChoice::kCpu;
+  std::string error;
+  const auto window = host::WindowHost::Open(settings, nullptr, error);
+  ASSERT_TRUE(window) << error;
+  testing_support::XClient x(server.display());
+  ASSERT_TRUE(x.ok()) << x.reason();
+  pc::VirtualClock clock;
+  pc::Machine m(clock, pc::MachineConfig{});
+  m.SetHost(window.get());
+  // No cursor: its blinking changes the picture too.
+  pc::Registers r;
+  r.ax = 0x0100;
+  r.cx = 0x2000;
+  pc::Int10(m, r);
+  unsigned long w = 0;
+  for (int i = 0; i < 1000 && !(w && x.Viewable(w)); ++i) {
+    m.WaitMilliseconds(10);
+    w = x.WindowOfPid(getpid());
+  }
+  ASSERT_TRUE(w && x.Viewable(w)) << "no window";
+  m.WaitMilliseconds(100);
+
+  m.WaitUntil(m.vga.NextRetraceEdge(clock.Now(), true) + pc::kNanosPerMilli);
+  testing_support::Picture before, until, at;
+  ASSERT_TRUE(x.Capture(w, before));
+  m.memory.Write8({pc::kTextSegmentColour, 0}, 'X');
+  m.memory.Write8({pc::kTextSegmentColour, 1}, 0x4F);
+  const pc::Nanos retrace = m.vga.NextRetraceEdge(clock.Now(), true);
+  ASSERT_GT(retrace, clock.Now());
+  m.WaitUntil(retrace - 1);
+  ASSERT_TRUE(x.Capture(w, until));
+  m.WaitUntil(retrace);
+  ASSERT_TRUE(x.Capture(w, at));
+  EXPECT_TRUE(until.rgb == before.rgb) << "shown before the retrace";
+  EXPECT_FALSE(at.rgb == before.rgb) << "not shown at the retrace";
+}
+
 // Starts a program binary on `display` and returns the name of the first
 // top-level window that appears there (empty when none does), then ends it.
 std::string FirstWindowName(const std::string& binary, const std::vector<std::string>& args,
                             const std::string& display) {
-  std::vector<std::string> env_storage{"DISPLAY=" + display};
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-        entry.rfind("SDL_VIDEODRIVER=", 0) == 0) {
-      continue;
-    }
-    env_storage.push_back(entry);
-  }
-  std::vector<std::string> arg_storage{binary};
-  arg_storage.insert(arg_storage.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (std::string& a : arg_storage) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env_storage) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int spawned =
-      posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return "";
+  std::vector<std::string> args_with_binary{binary};
+  args_with_binary.insert(args_with_binary.end(), args.begin(), args.end());
+  const pid_t pid = testing_support::SpawnQuietly(
+      args_with_binary, testing_support::EnvironmentWith({"DISPLAY=" + display},
+                                                         {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}));
+  if (pid < 0) return "";
 
   std::string name;
   // Generous, for a loaded machine; a window appears within milliseconds.

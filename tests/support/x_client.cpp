@@ -186,12 +186,16 @@ void XClient::Focus(unsigned long window) {
   Sync();
 }
 
+unsigned XClient::KeycodeOf(const std::string& keysym) {
+  const KeySym sym = x_->XStringToKeysym(keysym.c_str());
+  return sym == NoSymbol ? 0 : x_->XKeysymToKeycode(static_cast<Display*>(display_), sym);
+}
+
 bool XClient::Type(const std::vector<std::string>& keysyms) {
   Display* d = static_cast<Display*>(display_);
   std::vector<KeyCode> codes;
   for (const std::string& name : keysyms) {
-    const KeySym sym = x_->XStringToKeysym(name.c_str());
-    const KeyCode code = sym == NoSymbol ? 0 : x_->XKeysymToKeycode(d, sym);
+    const KeyCode code = KeyCode(KeycodeOf(name));
     if (code == 0) return false;
     codes.push_back(code);
   }
@@ -199,6 +203,22 @@ bool XClient::Type(const std::vector<std::string>& keysyms) {
   for (auto c = codes.rbegin(); c != codes.rend(); ++c) x_->FakeKey(d, *c, False, CurrentTime);
   Sync();
   return true;
+}
+
+bool XClient::Press(const std::string& keysym) {
+  return FakeKeysym(keysym, true);
+}
+
+bool XClient::Release(const std::string& keysym) {
+  return FakeKeysym(keysym, false);
+}
+
+bool XClient::FakeKeysym(const std::string& keysym, bool down) {
+  const unsigned code = KeycodeOf(keysym);
+  const bool ok = code != 0 && x_->FakeKey(static_cast<Display*>(display_), code,
+                                           down ? True : False, CurrentTime);
+  Sync();
+  return ok;
 }
 
 bool XClient::TypeKeycode(unsigned keycode, const std::vector<unsigned>& held) {

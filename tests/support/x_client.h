@@ -53,6 +53,10 @@ class XClient {
   // Presses the keys named by X keysym names ("Return", "Alt_L", "Print") in
   // order, then releases them in reverse.
   bool Type(const std::vector<std::string>& keysyms);
+  // Presses the key of an X keysym name and keeps it down, so that the
+  // server repeats it as it does a held key; Release lets it go.
+  bool Press(const std::string& keysym);
+  bool Release(const std::string& keysym);
   // Presses and releases an X key code as it is (any layout), with the key
   // codes of `held` held down around it.
   bool TypeKeycode(unsigned keycode, const std::vector<unsigned>& held = {});
@@ -66,6 +70,8 @@ class XClient {
 
  private:
   struct Api;
+  unsigned KeycodeOf(const std::string& keysym);
+  bool FakeKeysym(const std::string& keysym, bool down);
   std::unique_ptr<Api> x_;
   void* display_ = nullptr;
   std::string reason_;

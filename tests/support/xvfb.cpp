@@ -33,20 +33,23 @@ std::string FindInPath(const std::string& name) {
 }
 
 // The server reports its display number on a pipe once it accepts connections.
-Xvfb::Xvfb(const std::string& binary, const std::string& screen) {
+Xvfb::Xvfb(const std::string& binary, const std::string& screen,
+           const std::vector<std::string>& extra) {
   int fds[2];
   if (pipe(fds) != 0) return;
   const std::string fd = std::to_string(fds[1]);
   // -noreset: the server would reset whenever its last client goes, and
   // refuse the next one for a while.
-  const char* argv[] = {binary.c_str(), "-displayfd", fd.c_str(), "-screen",  "0",
-                        screen.c_str(), "-nolisten",  "tcp",      "-noreset", nullptr};
+  std::vector<const char*> argv = {binary.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+                                   screen.c_str(), "-nolisten",  "tcp",      "-noreset"};
+  for (const std::string& e : extra) argv.push_back(e.c_str());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) !=
-      0) {
+  if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, const_cast<char**>(argv.data()),
+                  environ) != 0) {
     pid_ = -1;
   }
   posix_spawn_file_actions_destroy(&actions);

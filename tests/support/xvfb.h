@@ -13,10 +13,12 @@ namespace testing_support {
 std::string FindInPath(const std::string& name);
 
 // An Xvfb server on the first free display number with one screen of
-// `screen` ("1024x768x24"); display() is empty when it did not start.
+// `screen` ("1024x768x24") and the further arguments `extra` ("-extension",
+// "GLX"); display() is empty when it did not start.
 class Xvfb {
  public:
-  explicit Xvfb(const std::string& binary, const std::string& screen = "1024x768x24");
+  explicit Xvfb(const std::string& binary, const std::string& screen = "1024x768x24",
+                const std::vector<std::string>& extra = {});
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;

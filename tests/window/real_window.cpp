@@ -39,12 +39,12 @@ std::vector<Picture> HeadlessFrames(const std::string& binary, const std::vector
   return frames;
 }
 
-void RealWindow::StartServer(const std::string& screen) {
+void RealWindow::StartServer(const std::string& screen, const std::vector<std::string>& extra) {
   x_.reset();
   server_.reset();
   const std::string xvfb = testing_support::FindInPath("Xvfb");
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  server_.emplace(xvfb, screen);
+  server_.emplace(xvfb, screen, extra);
   ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
   x_ = std::make_unique<testing_support::XClient>(server_->display());
   ASSERT_TRUE(x_->ok()) << x_->reason();

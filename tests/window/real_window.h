@@ -40,9 +40,10 @@ long long Now();
 
 class RealWindow : public ::testing::Test {
  public:
-  // Starts Xvfb with one screen of `screen` and connects to it; skips only
-  // when Xvfb is not installed.
-  void StartServer(const std::string& screen = "1600x1200x24");
+  // Starts Xvfb with one screen of `screen` (and the arguments `extra`) and
+  // connects to it; skips only when Xvfb is not installed.
+  void StartServer(const std::string& screen = "1600x1200x24",
+                   const std::vector<std::string>& extra = {});
   void SetUp() override { StartServer(); }
 
   struct Run {

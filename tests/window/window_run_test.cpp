@@ -75,6 +75,79 @@ TEST_F(RealWindow, HoldKeepsTheLastScreenUntilAKeyAClickOrClosing) {
   }
 }
 
+// On the held screen the host keys do their job and let it stay, and so do
+// the modifiers and lock keys pressed on their own.
+TEST_F(RealWindow, HoldStaysThroughHostKeysAndBareModifiers) {
+  TempDir dir;
+  bool seen = false, held = false, full = false, saved = false, stayed = false;
+  const ProcessResult r = RunWindowed(
+      {kUmzug, "--hold", "--scale=1", "--key=500:Enter"},
+      [&](Run& run) {
+        held = WaitFor([&] { return EndsWith(x_->Name(run.window), " (beendet)"); }, 10000);
+        x_->Focus(run.window);
+        const std::vector<std::vector<std::string>> presses = {
+            {"Shift_L"},         {"Control_L"},        {"Alt_L"}, {"Caps_Lock"}, {"Caps_Lock"},
+            {"Alt_L", "Return"}, {"Shift_L", "Print"}, {"Print"}, {"Num_Lock"},  {"Num_Lock"}};
+        for (const std::vector<std::string>& keys : presses) {
+          // Apart in time: SDL takes a press within 2 ms of the key's release
+          // for the server's repeat.
+          WaitFor([] { return false; }, 50);
+          x_->Type(keys);
+        }
+        const testing_support::WindowGeometry screen = x_->Screen();
+        full = WaitFor([&] { return x_->Geometry(run.window) == screen; }, 3000);
+        saved = WaitFor(
+            [&] {
+              Picture p;
+              return testing_support::ReadPng(dir.Path("umzug-0001.png"), p) &&
+                     testing_support::ReadPng(dir.Path("umzug-0002.png"), p);
+            },
+            5000);
+        // Still held a while later.
+        WaitFor([] { return false; }, 300);
+        stayed = x_->Viewable(run.window);
+        x_->Focus(run.window);
+        x_->Type({"space"});
+      },
+      seen, dir.Path(""));
+  ASSERT_TRUE(seen) << r.err;
+  EXPECT_TRUE(held) << "the window was not held";
+  EXPECT_TRUE(stayed) << "a host key or a bare modifier let the held window go";
+  EXPECT_TRUE(full) << "Alt+Enter did not fill the screen";
+  EXPECT_TRUE(saved) << "PrintScreen did not save the held screen twice: " << r.err;
+  ASSERT_FALSE(r.hung) << "a key did not let the held window go";
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+// The key that ends the program, held down, repeats; its repeats do not let
+// the held screen go, a new press does.
+TEST_F(RealWindow, HoldIsNotEndedByTheRepeatsOfTheKeyThatEndedTheProgram) {
+  bool seen = false, held = false, stayed = false, stayed_after_release = false;
+  const ProcessResult r = RunWindowed(
+      {kUmzug, "--hold", "--scale=1"},
+      [&](Run& run) {
+        WaitUntil(run, 500);
+        x_->Focus(run.window);
+        x_->Press("space");
+        held = WaitFor([&] { return EndsWith(x_->Name(run.window), " (beendet)"); }, 10000);
+        // The server repeats a held key after 660 ms, 25 times a second.
+        WaitFor([] { return false; }, 2000);
+        stayed = x_->Viewable(run.window);
+        x_->Release("space");
+        WaitFor([] { return false; }, 300);
+        stayed_after_release = x_->Viewable(run.window);
+        x_->Type({"space"});
+      },
+      seen);
+  ASSERT_TRUE(seen) << r.err;
+  EXPECT_TRUE(held) << "the held key did not end the program";
+  EXPECT_TRUE(stayed) << "the repeats of the held key let the held window go";
+  EXPECT_TRUE(stayed_after_release) << "letting the key go let the held window go";
+  ASSERT_FALSE(r.hung) << "a new press did not let the held window go";
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find(kNotice), std::string::npos) << r.out;
+}
+
 TEST_F(RealWindow, MaxTimeEndsAWindowWith124AndOneLine) {
   bool seen = false;
   const ProcessResult r = RunWindowed(
