@@ -59,42 +59,45 @@ void EncodeBand(const SixelPicture& picture, const pc::Frame& frame, int x0, int
     out += '#' + std::to_string(i) + ";2;" + std::to_string(Percent(c.red)) + ';' +
            std::to_string(Percent(c.green)) + ';' + std::to_string(Percent(c.blue));
   }
+  // Per sixel row the colours are painted from the most frequent to the
+  // least, each over its own columns and also over the pixels of colours
+  // still to come, which paint over it: masks with fewer changes than the
+  // colour's own pixels would give.
   std::vector<std::array<uint8_t, 6>> columns(static_cast<size_t>(w));
   for (int top = y0; top < y1; top += 6) {
     const int lines = std::min(6, y1 - top);
-    std::array<bool, 256> present{};
+    std::array<int, 256> count{}, first{}, last{};
     std::vector<uint8_t> order;
     for (int r = 0; r < lines; ++r) {
       const uint8_t* row = frame_row(top + r);
       for (int i = 0; i < w; ++i) {
         const uint8_t c = row[xs[size_t(i)]];
         columns[size_t(i)][size_t(r)] = c;
-        if (!present[c]) order.push_back(c);
-        present[c] = true;
+        if (count[c]++ == 0) {
+          order.push_back(c);
+          first[c] = last[c] = i;
+        }
+        first[c] = std::min(first[c], i);
+        last[c] = std::max(last[c], i);
       }
     }
+    std::stable_sort(order.begin(), order.end(),
+                     [&count](uint8_t a, uint8_t b) { return count[a] > count[b]; });
+    std::array<uint8_t, 256> rank{};
+    for (size_t k = 0; k < order.size(); ++k) rank[order[k]] = uint8_t(k);
     for (size_t k = 0; k < order.size(); ++k) {
       const uint8_t c = order[k];
       if (k > 0) out += '$';
       out += '#' + std::to_string(c);
-      // The colour's sixels, from its first column to its last.
+      AppendRun(out, first[c], '?');
       int run = 0;
       char pending = 0;
-      int blanks = 0;
-      for (int i = 0; i < w; ++i) {
+      for (int i = first[c]; i <= last[c]; ++i) {
         int bits = 0;
-        for (int r = 0; r < lines; ++r) bits |= columns[size_t(i)][size_t(r)] == c ? 1 << r : 0;
+        for (int r = 0; r < lines; ++r) {
+          if (rank[columns[size_t(i)][size_t(r)]] >= k) bits |= 1 << r;
+        }
         const char sixel = char(63 + bits);
-        if (bits == 0) {
-          ++blanks;
-          continue;
-        }
-        if (blanks > 0) {
-          AppendRun(out, run, pending);
-          run = 0;
-          AppendRun(out, blanks, '?');
-          blanks = 0;
-        }
         if (run > 0 && sixel != pending) {
           AppendRun(out, run, pending);
           run = 0;
