@@ -2,6 +2,7 @@
 #include "platform/terminal/key_decoder.h"
 
 #include <optional>
+#include <span>
 
 #include "platform/host/key_mapping.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 using host::HostKey;
 using host::KeyModifiers;
-using host::KeyPress;
 using host::PcScan;
 
 constexpr PcScan E = host::kExtended;
@@ -38,7 +38,7 @@ struct Step {
 };
 
 Step Key(size_t length, PcScan scan, KeyModifiers mods = {}) {
-  KeyPress press;
+  host::KeyPress press;
   press.scan = scan;
   press.modifiers = mods;
   return {length, host::TranslateKey(press)};
@@ -70,7 +70,7 @@ std::optional<UsKey> UsKeyOf(uint8_t c) {
 // gave: as text when none make a BIOS combination of it, else the key's
 // word for them.
 std::optional<HostKey> CharacterKey(char32_t c, KeyModifiers mods) {
-  KeyPress press;
+  host::KeyPress press;
   press.modifiers = mods;
   const std::optional<UsKey> us = c < 0x80 ? UsKeyOf(uint8_t(c)) : std::nullopt;
   if (us) press.scan = us->scan;
@@ -111,14 +111,14 @@ std::optional<HostKey> ControlKey(uint8_t c, uint8_t erase, KeyModifiers mods = 
     const uint8_t shown = c | 0x40;
     const std::optional<UsKey> us = UsKeyOf(shown >= 'A' && shown <= 'Z' ? shown + 32 : shown);
     if (!us) return std::nullopt;
-    KeyPress press;
+    host::KeyPress press;
     press.scan = us->scan;
     press.modifiers = mods;
     press.modifiers.ctrl = true;
     if (shown >= 'A' && shown <= 'Z') press.letter = char(shown + 32);
     return host::TranslateKey(press);
   }
-  KeyPress press;
+  host::KeyPress press;
   press.scan = scan;
   press.modifiers = mods;
   return host::TranslateKey(press);
@@ -202,50 +202,23 @@ constexpr NumberedKey kNumbered[] = {
     {34, kF[10], true},
 };
 
-// The keys named by a final letter (CSI and SS3 alike).
-PcScan LetterKey(char final) {
-  switch (final) {
-    case 'A':
-      return kUp;
-    case 'B':
-      return kDown;
-    case 'C':
-      return kRight;
-    case 'D':
-      return kLeft;
-    case 'H':
-      return kHome;
-    case 'F':
-      return kEnd;
-    case 'E':
-      return kKeypad5;
-    case 'P':
-      return kF[1];
-    case 'Q':
-      return kF[2];
-    case 'R':
-      return kF[3];
-    case 'S':
-      return kF[4];
-    default:
-      return 0;
-  }
-}
+// The keys named by a final letter (CSI and SS3 alike), and rxvt's arrows
+// with Shift (CSI a..d) or Ctrl (SS3 a..d).
+struct FinalKey {
+  char final;
+  PcScan scan;
+};
+constexpr FinalKey kLetterKeys[] = {
+    {'A', kUp},      {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome}, {'F', kEnd},
+    {'E', kKeypad5}, {'P', kF[1]}, {'Q', kF[2]},  {'R', kF[3]}, {'S', kF[4]},
+};
+constexpr FinalKey kRxvtArrows[] = {{'a', kUp}, {'b', kDown}, {'c', kRight}, {'d', kLeft}};
 
-// rxvt's arrows with Shift (CSI a..d) or Ctrl (SS3 a..d).
-PcScan RxvtArrow(char final) {
-  switch (final) {
-    case 'a':
-      return kUp;
-    case 'b':
-      return kDown;
-    case 'c':
-      return kRight;
-    case 'd':
-      return kLeft;
-    default:
-      return 0;
+PcScan FinalKeyOf(std::span<const FinalKey> keys, char final) {
+  for (const FinalKey& k : keys) {
+    if (k.final == final) return k.scan;
   }
+  return 0;
 }
 
 // kitty's codes for keys without a character: Esc, Enter, Tab, Backspace
@@ -315,8 +288,8 @@ Step DecodeCsi(std::string_view s) {
     mods.shift = true;
     return Key(length, kTab, mods);
   }
-  if (const PcScan scan = LetterKey(final)) return Key(length, scan, mods);
-  if (const PcScan scan = RxvtArrow(final)) {
+  if (const PcScan scan = FinalKeyOf(kLetterKeys, final)) return Key(length, scan, mods);
+  if (const PcScan scan = FinalKeyOf(kRxvtArrows, final)) {
     mods.shift = true;
     return Key(length, scan, mods);
   }
@@ -341,8 +314,8 @@ Step DecodeSs3(std::string_view s) {
   const size_t length = j + 1;
   KeyModifiers mods = Modifiers(j > 2 ? s[j - 1] - '0' : 1);
   const char final = s[j];
-  if (const PcScan scan = LetterKey(final)) return Key(length, scan, mods);
-  if (const PcScan scan = RxvtArrow(final)) {
+  if (const PcScan scan = FinalKeyOf(kLetterKeys, final)) return Key(length, scan, mods);
+  if (const PcScan scan = FinalKeyOf(kRxvtArrows, final)) {
     mods.ctrl = true;
     return Key(length, scan, mods);
   }
