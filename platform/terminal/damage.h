@@ -10,10 +10,7 @@ namespace term {
 
 // Frame pixels: columns x..x+w-1 of rows y..y+h-1.
 struct FrameRect {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
+  int x = 0, y = 0, w = 0, h = 0;
   friend bool operator==(const FrameRect&, const FrameRect&) = default;
 };
 

@@ -116,12 +116,6 @@ BlockCheck CheckBlocks(const VtScreen& vt, const CellPicture& p, BlockShape shap
   return r;
 }
 
-term::Damage All() {
-  term::Damage d;
-  d.all = true;
-  return d;
-}
-
 TEST(EncodeBlocks, QuadrantsAndHalfBlocksInEachDepth) {
   for (const BlockShape shape : {BlockShape::kQuadrants, BlockShape::kHalfBlocks}) {
     for (const ColourDepth depth : {ColourDepth::kTrue, ColourDepth::k256}) {
@@ -133,7 +127,7 @@ TEST(EncodeBlocks, QuadrantsAndHalfBlocksInEachDepth) {
       picture.depth = depth;
       VtScreen vt(16, 42);
       std::string out;
-      term::EncodeBlocks(picture, shape, frame, All(), out);
+      term::EncodeBlocks(picture, shape, frame, terminal_test::EveryPixel(), out);
       vt.Feed(out);
       BlockCheck c = CheckBlocks(vt, picture, shape, frame);
       EXPECT_EQ(c.wrong, 0) << int(shape) << " " << int(depth);
@@ -161,7 +155,7 @@ TEST(EncodeBlocks, OnlyChangedCellsAndRunsOfOneColour) {
   CellPicture picture;
   picture.place = {0, 0, 32, 12};
   std::string out;
-  term::EncodeBlocks(picture, BlockShape::kQuadrants, frame, All(), out);
+  term::EncodeBlocks(picture, BlockShape::kQuadrants, frame, terminal_test::EveryPixel(), out);
   // One colour: set once; each row a cursor move and its blanks.
   const size_t sgr = out.find('m');
   ASSERT_NE(sgr, std::string::npos);
@@ -249,7 +243,7 @@ TEST(EncodeText, CharactersInTheirColoursInEachDepth) {
     picture.depth = depth;
     VtScreen vt(27, 86);
     std::string out;
-    term::EncodeText(picture, p.page, All(), 400, out);
+    term::EncodeText(picture, p.page, terminal_test::EveryPixel(), 400, out);
     vt.Feed(out);
     ExpectText(vt, p.page, picture.place, depth, "whole");
     // A few cells change in rows 3 and 20.

@@ -34,4 +34,11 @@ inline term::FrameRect PaintBlock(pc::Frame& f, std::mt19937& random, int max_si
   return r;
 }
 
+// Damage of the whole frame.
+inline term::Damage EveryPixel() {
+  term::Damage d;
+  d.all = true;
+  return d;
+}
+
 }  // namespace terminal_test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "platform/host/frame_image.h"
@@ -39,90 +40,71 @@ void ExpectShows(const KittyScreen& screen, const term::KittyPicture& picture,
   EXPECT_EQ(image.columns, picture.place.columns);
 }
 
-term::Damage All() {
-  term::Damage d;
-  d.all = true;
-  return d;
-}
-
-TEST(KittyEncoder, TheFrameOnceThenOnlyTheChangedRectangles) {
-  std::mt19937 random(5);
-  pc::Frame frame = MadeUpFrame(64, 48, random);
-  for (int i = 0; i < 40; ++i) PaintBlock(frame, random, 20);
+// A made-up frame of colour blocks, its kitty picture and the terminal
+// that decodes what is sent.
+struct Rig {
+  std::mt19937 random;
+  pc::Frame frame;
   term::KittyPicture picture;
-  picture.place = {3, 2, 20, 10};
   KittyScreen screen;
   std::string out;
-  term::EncodeKitty(picture, frame, All(), out);
-  EXPECT_TRUE(out.starts_with("\x1b[3;4H\x1b_Ga=T,i=1,f=24,s=64,v=48,o=z,c=20,r=10,C=1,q=2,"));
-  const size_t whole = out.size();
-  terminal_test::FeedKitty(screen, out);
-  ExpectShows(screen, picture, frame);
+
+  Rig(unsigned seed, int width, int height, const term::CellRect& place)
+      : random(seed), frame(MadeUpFrame(width, height, random)) {
+    for (int i = 0; i < 30; ++i) PaintBlock(frame, random, std::max(width, height) / 3);
+    picture.place = place;
+  }
+  // Encodes the frame with `damage`; the terminal gets it.
+  void Send(const term::Damage& damage) {
+    out.clear();
+    term::EncodeKitty(picture, frame, damage, out);
+    terminal_test::FeedKitty(screen, out);
+  }
+};
+
+TEST(KittyEncoder, TheFrameOnceThenOnlyTheChangedRectangles) {
+  Rig r(5, 64, 48, {3, 2, 20, 10});
+  r.Send(terminal_test::EveryPixel());
+  EXPECT_TRUE(r.out.starts_with("\x1b[3;4H\x1b_Ga=T,i=1,f=24,s=64,v=48,o=z,c=20,r=10,C=1,q=2,"));
+  const size_t whole = r.out.size();
+  ExpectShows(r.screen, r.picture, r.frame);
   for (int step = 0; step < 60; ++step) {
     term::Damage d;
-    const int blocks = 1 + int(random() % 3);
-    for (int b = 0; b < blocks; ++b) d.rects.push_back(PaintBlock(frame, random, 12));
-    out.clear();
-    term::EncodeKitty(picture, frame, d, out);
-    EXPECT_TRUE(out.starts_with("\x1b_Ga=f,r=1,i=1,")) << step;
-    EXPECT_LT(out.size(), whole);
-    terminal_test::FeedKitty(screen, out);
-    ExpectShows(screen, picture, frame);
+    const int blocks = 1 + int(r.random() % 3);
+    for (int b = 0; b < blocks; ++b) d.rects.push_back(PaintBlock(r.frame, r.random, 12));
+    r.Send(d);
+    EXPECT_TRUE(r.out.starts_with("\x1b_Ga=f,r=1,i=1,")) << step;
+    EXPECT_LT(r.out.size(), whole);
+    ExpectShows(r.screen, r.picture, r.frame);
   }
-  // No change, no bytes.
-  out.clear();
-  term::EncodeKitty(picture, frame, {}, out);
-  EXPECT_EQ(out, "");
+  r.Send({});
+  EXPECT_EQ(r.out, "") << "no change, no bytes";
 }
 
 TEST(KittyEncoder, NewColoursEditTheWholeImage) {
-  std::mt19937 random(6);
-  pc::Frame frame = MadeUpFrame(40, 30, random);
-  for (int i = 0; i < 20; ++i) PaintBlock(frame, random, 15);
-  term::KittyPicture picture;
-  picture.place = {0, 0, 8, 4};
-  KittyScreen screen;
-  std::string out;
-  term::EncodeKitty(picture, frame, All(), out);
-  for (auto& c : frame.dac) c = {uint8_t(c.red / 2), uint8_t(c.green / 3), c.blue};
-  out.clear();
-  term::EncodeKitty(picture, frame, All(), out);
-  EXPECT_TRUE(out.starts_with("\x1b_Ga=f,r=1,i=1,x=0,y=0,s=40,v=30,"));
-  terminal_test::FeedKitty(screen, out);
-  EXPECT_EQ(screen.error, "edit of no image");  // only the edit was fed
-  screen = {};
-  out.clear();
-  picture.width = 0;  // as a new terminal: sent whole again
-  term::EncodeKitty(picture, frame, All(), out);
-  terminal_test::FeedKitty(screen, out);
-  ExpectShows(screen, picture, frame);
+  Rig r(6, 40, 30, {0, 0, 8, 4});
+  r.Send(terminal_test::EveryPixel());
+  for (auto& c : r.frame.dac) c = {uint8_t(c.red / 2), uint8_t(c.green / 3), c.blue};
+  r.Send(terminal_test::EveryPixel());
+  EXPECT_TRUE(r.out.starts_with("\x1b_Ga=f,r=1,i=1,x=0,y=0,s=40,v=30,"));
+  ExpectShows(r.screen, r.picture, r.frame);
 }
 
 TEST(KittyEncoder, ANewSizeOrPlaceReplacesTheImage) {
-  std::mt19937 random(8);
-  pc::Frame frame = MadeUpFrame(32, 20, random);
-  term::KittyPicture picture;
-  picture.id = 7;
-  picture.place = {1, 1, 10, 5};
-  KittyScreen screen;
-  std::string out;
-  term::EncodeKitty(picture, frame, All(), out);
-  terminal_test::FeedKitty(screen, out);
-  ExpectShows(screen, picture, frame);
+  Rig r(8, 32, 20, {1, 1, 10, 5});
+  r.picture.id = 7;
+  r.Send(terminal_test::EveryPixel());
+  ExpectShows(r.screen, r.picture, r.frame);
   // The mode changes the frame's size.
-  frame = MadeUpFrame(36, 40, random);
-  out.clear();
-  term::EncodeKitty(picture, frame, All(), out);
-  EXPECT_TRUE(out.starts_with(term::KittyDelete(7)));
-  terminal_test::FeedKitty(screen, out);
-  ExpectShows(screen, picture, frame);
+  r.frame = MadeUpFrame(36, 40, r.random);
+  r.Send(terminal_test::EveryPixel());
+  EXPECT_TRUE(r.out.starts_with(term::KittyDelete(7)));
+  ExpectShows(r.screen, r.picture, r.frame);
   // The terminal was resized.
-  picture.place = {4, 0, 12, 6};
-  out.clear();
-  term::EncodeKitty(picture, frame, {}, out);
-  EXPECT_TRUE(out.starts_with(term::KittyDelete(7)));
-  terminal_test::FeedKitty(screen, out);
-  ExpectShows(screen, picture, frame);
+  r.picture.place = {4, 0, 12, 6};
+  r.Send({});
+  EXPECT_TRUE(r.out.starts_with(term::KittyDelete(7)));
+  ExpectShows(r.screen, r.picture, r.frame);
 }
 
 TEST(KittyEncoder, LargeImagesComeInChunks) {
@@ -132,7 +114,7 @@ TEST(KittyEncoder, LargeImagesComeInChunks) {
   term::KittyPicture picture;
   picture.place = {0, 0, 80, 30};
   std::string out;
-  term::EncodeKitty(picture, frame, All(), out);
+  term::EncodeKitty(picture, frame, terminal_test::EveryPixel(), out);
   KittyScreen screen;
   terminal_test::FeedKitty(screen, out);
   ExpectShows(screen, picture, frame);

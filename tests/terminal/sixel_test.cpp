@@ -140,12 +140,6 @@ void ExpectShows(const SixelScreen& screen, const SixelPicture& picture, const p
   EXPECT_EQ(wrong, 0) << what;
 }
 
-term::Damage All() {
-  term::Damage d;
-  d.all = true;
-  return d;
-}
-
 SixelPicture Picture(const term::TerminalSize& t, int frame_width) {
   SixelPicture p;
   p.place = *term::FitSixel(t, frame_width, {});
@@ -187,7 +181,7 @@ TEST(SixelEncoder, FirstWholeThenTheBandsOfTheChanges) {
   // New colours: every band.
   for (auto& c : frame.dac) c.red = uint8_t(255 - c.red);
   out.clear();
-  term::EncodeSixel(picture, frame, All(), out);
+  term::EncodeSixel(picture, frame, terminal_test::EveryPixel(), out);
   screen.Feed(out);
   ExpectShows(screen, picture, frame, "new colours");
 }
