@@ -81,11 +81,13 @@ void Put(Writer& w, int row, int column, const Cell& c) {
   }
 }
 
-// Makes `picture` as large as its place; a new size shows nothing yet.
+// Whether the picture is to be drawn whole: nothing of it is shown at its
+// place yet.
 bool Prepare(CellPicture& picture) {
   const size_t size = size_t(picture.place.columns) * picture.place.rows;
-  if (picture.shown.size() == size) return false;
+  if (picture.shown.size() == size && picture.placed == picture.place) return false;
   picture.shown.assign(size, kUnknown);
+  picture.placed = picture.place;
   return true;
 }
 

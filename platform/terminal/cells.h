@@ -33,9 +33,12 @@ struct Cell {
 
 // A picture of cells and what of it the terminal shows.
 struct CellPicture {
-  CellRect place;
+  CellRect place;  // where it is to be
   ColourDepth depth = ColourDepth::kTrue;
-  std::vector<Cell> shown;  // row by row; empty: nothing sent yet
+  // As the terminal shows it: where, and the cells row by row (empty:
+  // nothing sent yet). A new place is drawn whole.
+  CellRect placed;
+  std::vector<Cell> shown;
 };
 
 enum class BlockShape : uint8_t {

@@ -123,7 +123,7 @@ std::vector<CellRect> SixelBands(const SixelPicture& picture, const pc::Frame& f
   if (pw <= 0 || ph <= 0 || cw <= 0 || ch <= 0 || frame.width <= 0 || frame.height <= 0)
     return bands;
   std::vector<FrameRect> rects = damage.rects;
-  if (damage.all || !picture.drawn) rects = {{0, 0, frame.width, frame.height}};
+  if (damage.all || picture.drawn != place) rects = {{0, 0, frame.width, frame.height}};
   for (const FrameRect& r : rects) {
     const int py0 = FirstShowing(r.y, frame.height, ph),
               py1 = FirstShowing(r.y + r.h, frame.height, ph);
@@ -166,7 +166,7 @@ std::vector<CellRect> SixelBands(const SixelPicture& picture, const pc::Frame& f
 
 void EncodeSixel(SixelPicture& picture, const pc::Frame& frame, const Damage& damage,
                  std::string& out) {
-  if (!damage.Any() && picture.drawn) return;
+  if (!damage.Any() && picture.drawn == picture.place) return;
   const std::vector<CellRect> bands = SixelBands(picture, frame, damage);
   const PixelSize size = picture.place.picture;
   for (const CellRect& b : bands) {
@@ -177,7 +177,7 @@ void EncodeSixel(SixelPicture& picture, const pc::Frame& frame, const Damage& da
            std::to_string(picture.place.cells.column + b.column + 1) + 'H';
     EncodeBand(picture, frame, x0, x1, y0, y1, out);
   }
-  picture.drawn = picture.drawn || !bands.empty();
+  if (!bands.empty()) picture.drawn = picture.place;
 }
 
 }  // namespace term

@@ -6,7 +6,9 @@
 // picture pixel shows the frame pixel under it (nearest).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/pc/output_stage.h"
 #include "platform/terminal/damage.h"
@@ -15,9 +17,10 @@
 namespace term {
 
 struct SixelPicture {
-  SixelPlacement place;
-  PixelSize cell;      // one cell in pixels
-  bool drawn = false;  // false: the next frame is sent whole
+  SixelPlacement place;  // where it is to be
+  PixelSize cell;        // one cell in pixels
+  // Where the terminal shows it; nothing: the next frame is sent whole.
+  std::optional<SixelPlacement> drawn;
 };
 
 // The bands a frame's damage needs, in cells of the picture (0-based from
@@ -26,7 +29,7 @@ std::vector<CellRect> SixelBands(const SixelPicture& picture, const pc::Frame& f
                                  const Damage& damage);
 
 // Appends the sixel images of the damaged bands (every band when nothing
-// was drawn yet): nothing when nothing changed.
+// was drawn at this place yet): nothing when nothing changed.
 void EncodeSixel(SixelPicture& picture, const pc::Frame& frame, const Damage& damage,
                  std::string& out);
 

@@ -145,6 +145,14 @@ TEST(EncodeBlocks, QuadrantsAndHalfBlocksInEachDepth) {
       out.clear();
       term::EncodeBlocks(picture, shape, frame, {}, out);
       EXPECT_EQ(out, "");
+      // A new place (the terminal was resized): all of it there.
+      picture.place = {2, 3, 32, 12};
+      VtScreen moved(16, 42);
+      out.clear();
+      term::EncodeBlocks(picture, shape, frame, {}, out);
+      moved.Feed(out);
+      c = CheckBlocks(moved, picture, shape, frame);
+      EXPECT_EQ(c.wrong, 0) << int(shape) << " " << int(depth) << " moved";
     }
   }
 }

@@ -184,6 +184,13 @@ TEST(SixelEncoder, FirstWholeThenTheBandsOfTheChanges) {
   term::EncodeSixel(picture, frame, terminal_test::EveryPixel(), out);
   screen.Feed(out);
   ExpectShows(screen, picture, frame, "new colours");
+  // A new place (the terminal was resized): all of it there.
+  picture.place.cells.column -= 2;
+  screen = SixelScreen(t.columns, t.rows, t.cell);
+  out.clear();
+  term::EncodeSixel(picture, frame, {}, out);
+  screen.Feed(out);
+  ExpectShows(screen, picture, frame, "new place");
 }
 
 TEST(SixelEncoder, BandsMergeWhereTheyShareCells) {
@@ -191,7 +198,7 @@ TEST(SixelEncoder, BandsMergeWhereTheyShareCells) {
   pc::Frame frame = MadeUpFrame(64, 48, random);
   const term::TerminalSize t{20, 8, {8, 16}};
   SixelPicture picture = Picture(t, frame.width);
-  picture.drawn = true;
+  picture.drawn = picture.place;
   term::Damage d;
   d.rects = {{0, 0, 4, 1}, {2, 3, 4, 2}, {60, 1, 4, 1}, {0, 40, 64, 8}};
   // Rows 0..4 of the frame are picture rows 0..9: cell row 0. The first two
