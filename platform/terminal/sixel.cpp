@@ -48,16 +48,21 @@ void EncodeBand(const SixelPicture& picture, const pc::Frame& frame, int x0, int
   // Transparent where no bit is set, so a last sixel row that reaches past
   // the band leaves what is below it alone; square pixels.
   out += "\x1bP0;1;0q\"1;1;" + std::to_string(w) + ';' + std::to_string(y1 - y0);
-  std::array<bool, 256> used{};
+  // The band's palette: a colour register for each DAC entry it shows,
+  // numbered from 0, so that a terminal with fewer registers than the DAC
+  // has entries shows it.
+  std::array<int, 256> reg;
+  reg.fill(-1);
+  int registers = 0;
   for (int y = y0; y < y1; ++y) {
     const uint8_t* row = frame_row(y);
-    for (const int x : xs) used[row[x]] = true;
-  }
-  for (int i = 0; i < 256; ++i) {
-    if (!used[size_t(i)]) continue;
-    const pc::Rgb8 c = frame.dac[size_t(i)];
-    out += '#' + std::to_string(i) + ";2;" + std::to_string(Percent(c.red)) + ';' +
-           std::to_string(Percent(c.green)) + ';' + std::to_string(Percent(c.blue));
+    for (const int x : xs) {
+      if (reg[row[x]] >= 0) continue;
+      reg[row[x]] = registers++;
+      const pc::Rgb8 c = frame.dac[row[x]];
+      out += '#' + std::to_string(reg[row[x]]) + ";2;" + std::to_string(Percent(c.red)) + ';' +
+             std::to_string(Percent(c.green)) + ';' + std::to_string(Percent(c.blue));
+    }
   }
   // Per sixel row the colours are painted from the most frequent to the
   // least, each over its own columns and also over the pixels of colours
@@ -88,7 +93,7 @@ void EncodeBand(const SixelPicture& picture, const pc::Frame& frame, int x0, int
     for (size_t k = 0; k < order.size(); ++k) {
       const uint8_t c = order[k];
       if (k > 0) out += '$';
-      out += '#' + std::to_string(c);
+      out += '#' + std::to_string(reg[c]);
       AppendRun(out, first[c], '?');
       int run = 0;
       char pending = 0;

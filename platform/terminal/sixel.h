@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The picture as sixel images: after a change, bands of whole cell rows
 // (and of the cell columns that hold the change) drawn again at their cell
-// by cursor position, each with the palette of the DAC entries it shows.
+// by cursor position, each with a palette of the DAC entries it shows.
 // Sixel images paint pixels of the terminal, so the encoder scales: each
 // picture pixel shows the frame pixel under it (nearest).
 #pragma once
