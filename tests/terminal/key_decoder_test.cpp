@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/host/key_mapping.h"
 #include "platform/host/key_names.h"
+#include "platform/terminal/probe.h"
 
 namespace {
 
@@ -259,6 +261,71 @@ TEST(DecodeKeys, ModifiedKeysAsTheOtherHostsGiveThem) {
       EXPECT_EQ(got[0], *want) << k.code << " m=" << m << ": " << std::hex << got[0].code;
     }
   }
+}
+
+// Keys read in any pieces give the same keys as read whole; bytes of no
+// key are dropped, nothing waits for ever.
+TEST(DecodeKeys, AnyPiecesGiveTheSameKeys) {
+  const std::vector<std::string> keys = {
+      "a",       "Z",          "\xc3\xa4",  "\x1b[A",       "\x1bOQ",      "\x1b[15;5~",
+      "\x1b[2$", "\x1b[97;5u", "\x1b[[B",   "\r",           "\x7f",        "\x1b[<0;1;1M",
+      "\x1bx",   "\x03",       "\x1b[200~", "\xe2\x82\xac", "\x1b[1;1:3A", "\x1b[Z",
+      "\x00",
+  };
+  std::mt19937 random(17);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string bytes;
+    for (int k = 0; k < 12; ++k) bytes += keys[random() % keys.size()];
+    KeyDecoder whole, pieces;
+    std::vector<KeyEvent> a, b;
+    term::DecodeKeys(whole, bytes, a);
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t n = 1 + random() % 5;
+      term::DecodeKeys(pieces, std::string_view(bytes).substr(at, n), b);
+      at += n;
+    }
+    EXPECT_EQ(a, b) << "trial " << trial;
+    EXPECT_FALSE(term::KeysPending(whole));
+  }
+}
+
+TEST(DecodeKeys, RandomBytesNeverWaitForEver) {
+  std::mt19937 random(19);
+  KeyDecoder d;
+  std::vector<KeyEvent> events;
+  for (int i = 0; i < 20000; ++i) {
+    const char c = char(random() % 4 == 0 ? 0x1b : random());
+    term::DecodeKeys(d, std::string_view(&c, 1), events);
+    EXPECT_LE(d.held.size(), 40u);
+  }
+  term::ExpireKeys(d, events);
+  EXPECT_FALSE(term::KeysPending(d));
+  for (size_t i = 0; i < events.size(); i += 2) EXPECT_EQ(events[i].key, events[i + 1].key);
+}
+
+// The probe's answers and keys typed meanwhile, through the answer reader
+// and the decoder: only the keys arrive.
+TEST(DecodeKeys, AnswersNeverArriveAsKeys) {
+  const std::string bytes =
+      "q\x1b_Gi=31;OK\x1b\\\x1b[A\x1b[6;19;8t\x1b[?2026;2$y\x1b[6~\x1b[?62;c\x1b";
+  term::AnswerReader reader;
+  KeyDecoder d;
+  std::vector<KeyEvent> events;
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    std::string input;
+    term::ReadAnswers(reader, std::string_view(bytes).substr(at, 1), input);
+    term::DecodeKeys(d, input, events);
+  }
+  // Then nothing more: the lone Esc is the Esc key.
+  std::string input;
+  term::FlushAnswers(reader, input);
+  term::DecodeKeys(d, input, events);
+  term::ExpireKeys(d, events);
+  std::vector<HostKey> keys;
+  for (size_t i = 0; i < events.size(); i += 2) keys.push_back(events[i].key);
+  EXPECT_EQ(keys, (std::vector<HostKey>{W(0x1071), W(0x4800), W(0x5100), W(0x011B)}));
+  EXPECT_TRUE(reader.capabilities.kitty_graphics);
+  EXPECT_EQ(reader.da1_answers, 1);
 }
 
 }  // namespace
