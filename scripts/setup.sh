@@ -14,8 +14,9 @@
 #   run          build and run the programs (compiler, CMake, SDL2, libpng,
 #                console-data's fonts)
 #   test         run, plus GoogleTest, Xvfb, weston (a Wayland compositor
-#                without a seat, for the window's test) and the tools of the
-#                install checks
+#                without a seat, for the window's test), the tools of the
+#                install checks and the terminal models the terminal pictures
+#                are decoded with
 #   bench        run, plus Google Benchmark, Xvfb, Xlib and Mesa's GL drivers
 #   fuzz         run, plus clang and its libFuzzer runtime
 #   package      run, plus dpkg-dev (dpkg-shlibdeps, the hardening flags of
@@ -42,7 +43,7 @@ done
 
 run_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data)
 test_packages=(libgtest-dev libxtst-dev xvfb xauth x11-xkb-utils libxtst6 desktop-file-utils dpkg-dev groff-base
-  man-db file lintian weston)
+  man-db file lintian weston libsixel-dev libvterm-dev)
 bench_packages=(libbenchmark-dev xvfb xauth libx11-dev libgl1-mesa-dri)
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 package_packages=(dpkg-dev)
