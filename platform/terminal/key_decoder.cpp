@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "platform/host/cp437.h"
 #include "platform/host/key_mapping.h"
 
 namespace term {
@@ -352,19 +353,6 @@ size_t Utf8Length(uint8_t lead) {
   return 0;
 }
 
-// The code point of the UTF-8 character at s (of `length` bytes); nothing
-// for a malformed one.
-std::optional<char32_t> CodePoint(std::string_view s, size_t length) {
-  char32_t c = length == 1 ? uint8_t(s[0]) : uint8_t(s[0]) & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((uint8_t(s[i]) & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (uint8_t(s[i]) & 0x3F);
-  }
-  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kLeast[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::nullopt;
-  return c;
-}
-
 // One character (a control code or UTF-8) at s, with the modifiers given.
 Step DecodeCharacter(std::string_view s, uint8_t erase, KeyModifiers mods) {
   const uint8_t lead = uint8_t(s[0]);
@@ -378,9 +366,9 @@ Step DecodeCharacter(std::string_view s, uint8_t erase, KeyModifiers mods) {
     }
     return Nothing(0);
   }
-  const std::optional<char32_t> c = CodePoint(s, length);
+  const std::optional<host::Utf8Char> c = host::FirstUtf8Char(s.substr(0, length));
   if (!c) return Nothing(1);
-  return {length, CharacterKey(*c, mods)};
+  return {length, CharacterKey(c->code_point, mods)};
 }
 
 // One step at s. With `more` false nothing further will come, so an
