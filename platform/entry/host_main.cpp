@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/exit_codes.h"
 #include "platform/host/help.h"
 #include "platform/host/machine_config.h"
 #include "platform/host/options.h"
@@ -40,7 +41,7 @@ bool CheckWritable(const std::string& path, std::string& error) {
 
 int Fail(const ProgramInfo& program, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n%s", program.name, message.c_str(), UsageHint(program).c_str());
-  return 2;
+  return kExitBadOption;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // runs headless only and needs neither SDL2 nor its headers.
 #include <cstdio>
 
+#include "platform/host/exit_codes.h"
 #include "platform/host/run.h"
 
 namespace host {
@@ -13,7 +14,7 @@ int RunWindowed(const ProgramInfo& program, const Options&, const pc::MachineCon
                "%s: this build has no window (built with TU_WINDOW=OFF); use --headless to run "
                "without one\n",
                program.name);
-  return 2;
+  return kExitBadOption;
 }
 
 }  // namespace host

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/exit_codes.h"
 #include "platform/host/script_queue.h"
 #include "platform/pc/machine.h"
 
 namespace host {
-
-inline constexpr int kExitTimeLimit = 124;
 
 class HeadlessHost : public pc::Host {
  public:

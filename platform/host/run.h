@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/host/exit_codes.h"
 #include "platform/host/options.h"
 #include "platform/host/program.h"
 #include "platform/host/signals.h"
@@ -24,10 +25,6 @@ int RunHeadless(const ProgramInfo& program, const Options& options, const pc::Ma
 // also in a build without the window (TU_WINDOW=OFF).
 int RunWindowed(const ProgramInfo& program, const Options& options, const pc::MachineConfig& config,
                 SignalWatch* signals);
-
-// The exit code when the echo could not be written to standard output
-// (EX_IOERR of sysexits.h).
-inline constexpr int kExitOutputError = 74;
 
 // After the run: the screen dump (when asked for) and the echo to stdout.
 // Returns the program's exit code `code`, or kExitOutputError (with a line on

@@ -7,6 +7,7 @@
 
 #include "platform/entry/host_main.h"
 #include "platform/host/echo.h"
+#include "platform/host/exit_codes.h"
 #include "platform/host/machine_config.h"
 #include "platform/host/wall_clock.h"
 #include "platform/web/browser_clock.h"
@@ -17,15 +18,13 @@
 namespace web {
 namespace {
 
-constexpr int kExitBadOption = 2;
-
 int RunPage(const host::ProgramInfo& program, const std::vector<QueryParameter>& query) {
   Page page;
   const host::ParseResult parsed = ParseQuery(query);
   const std::string name = program.name;
   if (!parsed.ok()) {
-    page.ShowError(name + ": " + parsed.error, kExitBadOption);
-    return kExitBadOption;
+    page.ShowError(name + ": " + parsed.error, host::kExitBadOption);
+    return host::kExitBadOption;
   }
   const host::Options& options = parsed.options;
   const host::WallTime local = host::LocalWallTime();
@@ -33,8 +32,8 @@ int RunPage(const host::ProgramInfo& program, const std::vector<QueryParameter>&
   if (!found) {
     page.ShowError(name + ": the browser's date (year " + std::to_string(local.date.year) +
                        ") is outside the DOS range 1980..2099; give one with date=YYYY-MM-DD",
-                   kExitBadOption);
-    return kExitBadOption;
+                   host::kExitBadOption);
+    return host::kExitBadOption;
   }
   const pc::MachineConfig& config = *found;
   page.SetTitle(program.title ? program.title(config) : name);

@@ -43,7 +43,7 @@ int RunWindowed(const ProgramInfo& program, const Options& options, const pc::Ma
   if (!host) {
     std::fprintf(stderr, "%s: cannot open a window (%s); use --headless to run without one\n",
                  program.name, error.c_str());
-    return 2;
+    return kExitBadOption;
   }
   for (const ScriptedScreenshot& s : options.screenshots)
     host->AddScreenshot(MsToNanos(s.ms), s.path);
