@@ -28,8 +28,8 @@ WindowSettings WindowSettingsFor(const ProgramInfo& program, const Options& opti
     if (const auto choice = ParseRenderer(renderer)) {
       settings.renderer = *choice;
     } else {
-      std::fprintf(stderr, "%s: TU_RENDERER=%s is none of auto, gpu, cpu; taking auto\n",
-                   program.name, Quoted(renderer).c_str());
+      std::fprintf(stderr, "%s: TU_RENDERER=%s is none of %s; taking auto\n", program.name,
+                   Quoted(renderer).c_str(), RendererNames().c_str());
     }
   }
   return settings;

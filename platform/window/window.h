@@ -14,6 +14,7 @@
 
 #include "platform/host/frame_pacer.h"
 #include "platform/host/key_names.h"
+#include "platform/host/options.h"
 #include "platform/host/script_queue.h"
 #include "platform/host/signals.h"
 #include "platform/host/wall_clock.h"
@@ -30,14 +31,6 @@ namespace host {
 
 struct SdlLibrary;
 class Presenter;
-
-// How frames reach the display: the GPU scales them (an accelerated SDL
-// renderer), or the CPU does (the window's surface). `kAuto` takes the GPU
-// where the display has one for this process, the CPU on a display without
-// (Xvfb, remote X).
-enum class RendererChoice { kAuto, kGpu, kCpu };
-// "auto", "gpu", "cpu".
-std::optional<RendererChoice> ParseRenderer(std::string_view name);
 
 // What the title says once the program has ended and the window is held.
 inline constexpr std::string_view kEndedSuffix = " (beendet)";

@@ -50,13 +50,6 @@ std::string NoDisplay(const SdlLibrary& sdl) {
 
 }  // namespace
 
-std::optional<RendererChoice> ParseRenderer(std::string_view name) {
-  if (name == "auto") return RendererChoice::kAuto;
-  if (name == "gpu") return RendererChoice::kGpu;
-  if (name == "cpu") return RendererChoice::kCpu;
-  return std::nullopt;
-}
-
 WindowHost::WindowHost(const WindowSettings& settings, SignalWatch* signals,
                        std::unique_ptr<SdlLibrary> sdl)
     : settings_(settings), signals_(signals), sdl_(std::move(sdl)) {}
