@@ -73,10 +73,7 @@ int HostMain(int argc, char** argv, const ProgramInfo& program) {
 
   const WallTime local = LocalWallTime();
   const std::optional<pc::MachineConfig> config = MachineConfigFor(options, local);
-  if (!config) {
-    return Fail(program, "the host's date (year " + std::to_string(local.date.year) +
-                             ") is outside the DOS range 1980..2099; give one with --date");
-  }
+  if (!config) return Fail(program, DateOutsideDosYears(local.date.year, "host's", "--date"));
 
   SignalWatch signals;
   std::fflush(stdout);

@@ -24,4 +24,9 @@ std::optional<pc::MachineConfig> MachineConfigFor(const Options& options, const 
   return config;
 }
 
+std::string DateOutsideDosYears(int year, std::string_view whose, std::string_view how) {
+  return "the " + std::string(whose) + " date (year " + std::to_string(year) +
+         ") is outside the DOS range 1980..2099; give one with " + std::string(how);
+}
+
 }  // namespace host

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/host/options.h"
 #include "platform/host/wall_clock.h"
@@ -15,5 +17,10 @@ namespace host {
 // command tail and the start-up mode. Nothing when no date is given and the
 // year of `local` is outside DOS's 1980..2099.
 std::optional<pc::MachineConfig> MachineConfigFor(const Options& options, const WallTime& local);
+
+// Why MachineConfigFor gave nothing: "the host's date (year 2100) is outside
+// the DOS range 1980..2099; give one with --date". `whose` names the clock
+// ("host's", "browser's"), `how` the way to give a date.
+std::string DateOutsideDosYears(int year, std::string_view whose, std::string_view how);
 
 }  // namespace host

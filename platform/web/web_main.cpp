@@ -30,9 +30,9 @@ int RunPage(const host::ProgramInfo& program, const std::vector<QueryParameter>&
   const host::WallTime local = host::LocalWallTime();
   const std::optional<pc::MachineConfig> found = host::MachineConfigFor(options, local);
   if (!found) {
-    page.ShowError(name + ": the browser's date (year " + std::to_string(local.date.year) +
-                       ") is outside the DOS range 1980..2099; give one with date=YYYY-MM-DD",
-                   host::kExitBadOption);
+    page.ShowError(
+        name + ": " + host::DateOutsideDosYears(local.date.year, "browser's", "date=YYYY-MM-DD"),
+        host::kExitBadOption);
     return host::kExitBadOption;
   }
   const pc::MachineConfig& config = *found;
