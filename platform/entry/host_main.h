@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The host's entry: parses the command line, builds the machine, runs the
-// program headless or in a window, and reports its exit code.
+// The programs' entry: parses the command line, builds the machine, picks the
+// host that the options ask for among those this build has, and reports the
+// exit code.
 #pragma once
 
 #include "platform/host/program.h"

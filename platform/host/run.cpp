@@ -1,86 +1,96 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/host/run.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 #include "platform/host/dump.h"
 #include "platform/host/echo.h"
-#include "platform/host/headless.h"
 #include "platform/host/png.h"
 
 namespace host {
 namespace {
 
-// The headless host of a command-line run: Ctrl-C in the terminal is
-// Ctrl-Break for the program.
-class TerminalHeadlessHost final : public HeadlessHost {
- public:
-  explicit TerminalHeadlessHost(SignalWatch* signals) : signals_(signals) {}
-  void Idle(pc::Machine& machine, pc::Nanos until, bool wake_on_key) override {
-    if (signals_ && signals_->TakeInterrupt()) machine.keyboard.CtrlBreak();
-    HeadlessHost::Idle(machine, until, wake_on_key);
+// Tries the path for writing before anything runs; a file that was not there
+// is removed again.
+bool CheckWritable(const std::string& path, std::string& error) {
+  struct stat st;
+  const bool existed = stat(path.c_str(), &st) == 0;
+  if (existed && S_ISDIR(st.st_mode)) {
+    error = "it is a folder";
+    return false;
   }
-
- private:
-  SignalWatch* signals_;
-};
-
-void ReportScreenshot(const ProgramInfo& program, const pc::Machine& m, const std::string& path) {
-  std::string error;
-  if (!SaveScreenshot(m, path, error)) {
-    std::fprintf(stderr, "%s: cannot write screenshot %s: %s\n", program.name, Quoted(path).c_str(),
-                 error.c_str());
+  FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) {
+    error = std::strerror(errno);
+    return false;
   }
+  std::fclose(f);
+  if (!existed) std::remove(path.c_str());
+  return true;
 }
 
-}  // namespace
+void Report(const ProgramInfo& program, const char* what, const std::string& path,
+            const std::string& error) {
+  std::fprintf(stderr, "%s: cannot write %s %s: %s\n", program.name, what, Quoted(path).c_str(),
+               error.c_str());
+}
 
-int FinishRun(const ProgramInfo& program, const Options& options, const pc::Machine& machine,
-              int code) {
-  if (options.dump_screen) {
-    std::string error;
-    if (!WriteScreenDump(machine, *options.dump_screen, error)) {
-      std::fprintf(stderr, "%s: cannot write screen dump %s: %s\n", program.name,
-                   Quoted(*options.dump_screen).c_str(), error.c_str());
-    }
-  }
+// After the run: the screen dump (when asked for) and the echo to stdout.
+int FinishRun(const RunRequest& r, const pc::Machine& machine, int code) {
   std::string error;
+  if (r.options.dump_screen && !WriteScreenDump(machine, *r.options.dump_screen, error)) {
+    Report(r.program, "screen dump", *r.options.dump_screen, error);
+  }
   if (!EchoScreen(machine, error)) {
-    std::fprintf(stderr, "%s: cannot write the text screen to standard output: %s\n", program.name,
-                 error.c_str());
+    std::fprintf(stderr, "%s: cannot write the text screen to standard output: %s\n",
+                 r.program.name, error.c_str());
     return kExitOutputError;
   }
   return code;
 }
 
-int RunHeadless(const ProgramInfo& program, const Options& options, const pc::MachineConfig& config,
-                SignalWatch* signals) {
-  pc::VirtualClock clock;
-  pc::Machine machine(clock, config);
-  TerminalHeadlessHost host(signals);
-  // Screenshots first: at equal times they show the screen before the key.
+}  // namespace
+
+std::string CheckOutputFiles(const Options& options) {
+  std::string error;
   for (const ScriptedScreenshot& s : options.screenshots) {
-    const std::string path = s.path;
-    host.AddAction(MsToNanos(s.ms),
-                   [&program, path](pc::Machine& m) { ReportScreenshot(program, m, path); });
-  }
-  for (const ScriptedKey& k : options.keys) {
-    if (k.key.ctrl_break) {
-      host.AddCtrlBreak(MsToNanos(k.ms));
-    } else {
-      host.AddKey(MsToNanos(k.ms), k.key.code);
+    if (!CheckWritable(s.path, error)) {
+      return "cannot write screenshot file " + Quoted(s.path) + ": " + error;
     }
   }
-  host.SetTimeLimit(MsToNanos(options.max_time_ms));
-  machine.SetHost(&host);
-  const int code = pc::RunProgram(machine, program.entry);
-  host.Finish(machine);
-  if (host.time_limit_reached()) {
-    std::fprintf(stderr, "%s: stopped at the time limit of %llu ms (--max-time)\n", program.name,
-                 static_cast<unsigned long long>(options.max_time_ms));
+  if (options.dump_screen && !CheckWritable(*options.dump_screen, error)) {
+    return "cannot write screen dump file " + Quoted(*options.dump_screen) + ": " + error;
   }
-  return FinishRun(program, options, machine, code);
+  return "";
+}
+
+int RunOnDevice(const RunRequest& r, HostDevice* device, pc::Clock& clock, bool virtual_clock,
+                const AfterRun& after_run) {
+  CoreSettings settings = CoreSettingsFor(r.program, r.options, virtual_clock);
+  if (r.signals)
+    settings.take_interrupt = [signals = r.signals] { return signals->TakeInterrupt(); };
+  HostCore core(device, std::move(settings));
+  // Screenshots first: at equal times they show the screen before the key.
+  for (const ScriptedScreenshot& s : r.options.screenshots) {
+    core.AddAction(MsToNanos(s.ms), [&r, path = s.path](pc::Machine& m) {
+      std::string error;
+      if (!SaveScreenshot(m, path, error)) Report(r.program, "screenshot", path, error);
+    });
+  }
+  for (const ScriptedKey& k : r.options.keys) core.AddKey(MsToNanos(k.ms), k.key);
+  pc::Machine machine(clock, r.config);
+  const int code = RunProgramOn(core, machine, r.program);
+  if (after_run) after_run(core, machine);
+  return FinishRun(r, machine, code);
+}
+
+int RunHeadless(const RunRequest& r) {
+  pc::VirtualClock clock;
+  return RunOnDevice(r, nullptr, clock, /*virtual_clock=*/true);
 }
 
 }  // namespace host

@@ -37,7 +37,7 @@ void WindowHost::HandleKey(pc::Machine& m, const SDL_Event& e) {
     released_ = true;
     return;
   }
-  if (const auto key = TakeSdlKey(e.key, *sdl_)) Deliver(m, *key);
+  if (const auto key = TakeSdlKey(e.key, *sdl_)) typed_.push_back(*key);
 }
 
 void WindowHost::HandleEvent(pc::Machine& m, const SDL_Event& e) {

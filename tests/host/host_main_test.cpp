@@ -2,6 +2,7 @@
 // HostMain end to end: options, a headless run of small programs, the files
 // and output it leaves, and its exit codes.
 #include "platform/entry/host_main.h"
+#include "platform/entry/hosts.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,14 @@ TEST(HostMain, CheckingAnOutputFileLeavesNothingBehind) {
   EXPECT_EQ(r.exit_code, 143);
   EXPECT_FALSE(host_test::FileExists(dir.Path("d.bin")));
   EXPECT_FALSE(host_test::FileExists(dir.Path("s.png")));
+}
+
+TEST(HostMain, TheHostsOfTheBuild) {
+  const host::HostEntry* headless = host::FindHost("headless");
+  ASSERT_NE(headless, nullptr);
+  EXPECT_EQ(headless->run, &host::RunHeadless);
+  EXPECT_EQ(host::FindHost("terminal"), nullptr);
+  for (const host::HostEntry& h : host::BuiltHosts()) EXPECT_EQ(host::FindHost(h.name), &h);
 }
 
 TEST(HostMain, NoDisplayGivesOneLineAndExitCode2) {

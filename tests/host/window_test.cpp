@@ -87,7 +87,7 @@ TEST(Window, OpensTitledAndSizedForTheDisplay) {
     settings.title = "tika 1996";
     settings.scale = c.scale;
     std::string error;
-    const auto window = host::WindowHost::Open(settings, nullptr, error);
+    const auto window = host::WindowHost::Open(settings, error);
     ASSERT_TRUE(window) << error;
     EXPECT_EQ(window->Title(), "tika 1996");
     const PictureRect size = window->Size();
@@ -104,7 +104,7 @@ TEST(Window, TitleIsTheProgramsNameWithoutOne) {
   host::WindowSettings settings;
   settings.program = "umzug";
   std::string error;
-  const auto window = host::WindowHost::Open(settings, nullptr, error);
+  const auto window = host::WindowHost::Open(settings, error);
   ASSERT_TRUE(window) << error;
   EXPECT_EQ(window->Title(), "umzug");
 }
@@ -118,17 +118,18 @@ TEST(Window, SettingsOfARun) {
   pc::MachineConfig config;
   config.command_tail = "96";
   host::Options options;
-  EXPECT_EQ(host::WindowTitle(program, config), "probe");
+  EXPECT_EQ(host::RunTitle(program, config), "probe");
   program.title = Title;
-  EXPECT_EQ(host::WindowTitle(program, config), "probe 96");
+  EXPECT_EQ(host::RunTitle(program, config), "probe 96");
 
   host::WindowSettings s = host::WindowSettingsFor(program, options, config);
   EXPECT_EQ(s.program, "probe");
   EXPECT_EQ(s.title, "probe 96");
   EXPECT_EQ(s.scale, std::nullopt);
   EXPECT_FALSE(s.fullscreen);
-  EXPECT_TRUE(s.follow_wall_clock);
-  EXPECT_FALSE(s.wall_clock);  // the host's own
+  const auto core = [&] { return host::CoreSettingsFor(program, options, false); };
+  EXPECT_TRUE(core().follow_wall_clock);
+  EXPECT_FALSE(core().wall_clock);  // the host's own
 
   options.scale = 3;
   options.fullscreen = true;
@@ -136,10 +137,10 @@ TEST(Window, SettingsOfARun) {
   s = host::WindowSettingsFor(program, options, config);
   EXPECT_EQ(s.scale, 3);
   EXPECT_TRUE(s.fullscreen);
-  EXPECT_FALSE(s.follow_wall_clock);
+  EXPECT_FALSE(core().follow_wall_clock);
   options.date.reset();
   options.time = pc::DosTime{12, 0, 0, 0};
-  EXPECT_FALSE(host::WindowSettingsFor(program, options, config).follow_wall_clock);
+  EXPECT_FALSE(core().follow_wall_clock);
 }
 
 // Starts a program binary on `display` and returns the name of the first
