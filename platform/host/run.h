@@ -27,7 +27,7 @@ struct RunRequest {
 
 // Why an output file of the options cannot be written ("cannot write
 // screenshot file 'a.png': it is a folder"), or an empty text when each can.
-// Tries each path for writing; a file that was not there is removed again.
+// Looks only: creates, changes and removes nothing.
 std::string CheckOutputFiles(const Options& options);
 
 // What a host does after the program's end, before the dump and the echo (a
@@ -36,7 +36,8 @@ using AfterRun = std::function<void(HostCore& core, pc::Machine& machine)>;
 
 // Runs the request's program on `device` (none: headless) with the machine on
 // `clock`, the core set up as CoreSettingsFor says. Returns the program's exit
-// code, or the host's own (exit_codes.h) when the echo could not be written.
+// code, or the host's own (exit_codes.h) when an output file or the echo
+// could not be written.
 int RunOnDevice(const RunRequest& request, HostDevice* device, pc::Clock& clock, bool virtual_clock,
                 const AfterRun& after_run = {});
 

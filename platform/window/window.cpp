@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/host/frame_image.h"
+#include "platform/host/output_file.h"
 #include "platform/host/png.h"
 #include "platform/window/sdl_library.h"
 #include "platform/window/window_present.h"
@@ -60,8 +61,8 @@ void WindowHost::SnapshotShown(const pc::Machine& m) {
   FILE* f = CreateSnapshot(settings_.program, path, error);
   if (f && WritePng(image, f, error)) return;
   if (f) std::remove(path.c_str());
-  std::fprintf(stderr, "%s: cannot write screenshot %s: %s\n", settings_.program.c_str(),
-               Quoted(path).c_str(), error.c_str());
+  std::fprintf(stderr, "%s: %s\n", settings_.program.c_str(),
+               CannotWrite("screenshot", path, error).c_str());
 }
 
 void WindowHost::PollKeys(pc::Machine& m, std::vector<HostKey>& keys) {

@@ -215,7 +215,8 @@ TEST(HostMain, HelpListsEverything) {
                            "PrintScreen",
                            "probe-0001.png",
                            "follow the host's",
-                           "its final text screen stays in the terminal"}) {
+                           "its final text screen stays in the terminal",
+                           "link is refused"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   }
 }
