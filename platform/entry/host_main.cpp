@@ -13,7 +13,6 @@
 #include "platform/host/options.h"
 #include "platform/host/run.h"
 #include "platform/host/signals.h"
-#include "platform/host/wall_clock.h"
 
 namespace host {
 namespace {
@@ -41,6 +40,10 @@ int NoSuchHost(const ProgramInfo& program, std::string_view name) {
 }  // namespace
 
 int HostMain(int argc, char** argv, const ProgramInfo& program) {
+  return HostMain(argc, argv, program, LocalWallTime);
+}
+
+int HostMain(int argc, char** argv, const ProgramInfo& program, const WallClock& wall_clock) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const ParseResult parsed = ParseOptions(args);
   if (!parsed.ok()) return Fail(program, parsed.error);
@@ -56,8 +59,8 @@ int HostMain(int argc, char** argv, const ProgramInfo& program) {
   if (const std::string error = CheckOutputFiles(options); !error.empty()) {
     return Fail(program, error);
   }
-  const WallTime local = LocalWallTime();
-  const std::optional<pc::MachineConfig> config = MachineConfigFor(options, local);
+  const WallTime local = wall_clock();
+  const std::optional<pc::MachineConfig> config = MachineConfigFor(options, local, program);
   if (!config) return Fail(program, DateOutsideDosYears(local.date.year, "host's", "--date"));
 
   const HostEntry* host = FindHost(WantedHost(options));

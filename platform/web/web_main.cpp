@@ -29,7 +29,7 @@ int RunPage(const host::ProgramInfo& program, const std::vector<QueryParameter>&
   }
   const host::Options& options = parsed.options;
   const host::WallTime local = host::LocalWallTime();
-  const std::optional<pc::MachineConfig> found = host::MachineConfigFor(options, local);
+  const std::optional<pc::MachineConfig> found = host::MachineConfigFor(options, local, program);
   if (!found) {
     page.ShowError(
         name + ": " + host::DateOutsideDosYears(local.date.year, "browser's", "date=YYYY-MM-DD"),
