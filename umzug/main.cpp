@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
        "It scrolls \"Meine Adresse hat sich ge\u00e4ndert\" with the new address across\n"
        "the screen until a key is pressed, then leaves the notice \"Beachten Sie bitte\n"
        "die neue Anschrift ...\" on the text screen and ends with exit code 0.",
-       umzug::UmzugMain});
+       umzug::UmzugMain, nullptr, /*reads_date=*/false});
 }

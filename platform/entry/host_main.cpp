@@ -1,86 +1,73 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/entry/host_main.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/entry/hosts.h"
+#include "platform/host/exit_codes.h"
 #include "platform/host/help.h"
 #include "platform/host/machine_config.h"
 #include "platform/host/options.h"
 #include "platform/host/run.h"
 #include "platform/host/signals.h"
-#include "platform/host/wall_clock.h"
 
 namespace host {
 namespace {
 
-// Tries the path for writing before anything runs; a file that was not there
-// is removed again.
-bool CheckWritable(const std::string& path, std::string& error) {
-  struct stat st;
-  const bool existed = stat(path.c_str(), &st) == 0;
-  if (existed && S_ISDIR(st.st_mode)) {
-    error = "it is a folder";
-    return false;
-  }
-  FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f) {
-    error = std::strerror(errno);
-    return false;
-  }
-  std::fclose(f);
-  if (!existed) std::remove(path.c_str());
-  return true;
-}
-
 int Fail(const ProgramInfo& program, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n%s", program.name, message.c_str(), UsageHint(program).c_str());
-  return 2;
+  return kExitBadOption;
+}
+
+// The host the options ask for.
+std::string_view WantedHost(const Options& options) {
+  return options.headless ? "headless" : "window";
+}
+
+// A host this build was made without, by the CMake option that leaves it out.
+int NoSuchHost(const ProgramInfo& program, std::string_view name) {
+  std::string option = "TU_";
+  for (const char c : name) option += char(std::toupper(static_cast<unsigned char>(c)));
+  std::fprintf(
+      stderr, "%s: this build has no %.*s (built with %s=OFF); use --headless to run without one\n",
+      program.name, int(name.size()), name.data(), option.c_str());
+  return kExitBadOption;
 }
 
 }  // namespace
 
 int HostMain(int argc, char** argv, const ProgramInfo& program) {
+  return HostMain(argc, argv, program, LocalWallTime);
+}
+
+int HostMain(int argc, char** argv, const ProgramInfo& program, const WallClock& wall_clock) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const ParseResult parsed = ParseOptions(args);
   if (!parsed.ok()) return Fail(program, parsed.error);
   const Options& options = parsed.options;
   if (options.help) {
     std::fputs(HelpText(program).c_str(), stdout);
-    return 0;
+    return kExitNormal;
   }
   if (options.version) {
     std::fputs(VersionText(program).c_str(), stdout);
-    return 0;
+    return kExitNormal;
   }
+  if (const std::string error = CheckOutputFiles(options); !error.empty()) {
+    return Fail(program, error);
+  }
+  const WallTime local = wall_clock();
+  const std::optional<pc::MachineConfig> config = MachineConfigFor(options, local, program);
+  if (!config) return Fail(program, DateOutsideDosYears(local.date.year, "host's", "--date"));
 
-  std::string error;
-  for (const ScriptedScreenshot& s : options.screenshots) {
-    if (!CheckWritable(s.path, error)) {
-      return Fail(program, "cannot write screenshot file " + Quoted(s.path) + ": " + error);
-    }
-  }
-  if (options.dump_screen && !CheckWritable(*options.dump_screen, error)) {
-    return Fail(program,
-                "cannot write screen dump file " + Quoted(*options.dump_screen) + ": " + error);
-  }
-
-  const WallTime local = LocalWallTime();
-  const std::optional<pc::MachineConfig> config = MachineConfigFor(options, local);
-  if (!config) {
-    return Fail(program, "the host's date (year " + std::to_string(local.date.year) +
-                             ") is outside the DOS range 1980..2099; give one with --date");
-  }
-
+  const HostEntry* host = FindHost(WantedHost(options));
+  if (!host) return NoSuchHost(program, WantedHost(options));
   SignalWatch signals;
   std::fflush(stdout);
-  return options.headless ? RunHeadless(program, options, *config, &signals)
-                          : RunWindowed(program, options, *config, &signals);
+  return host->run({program, options, *config, &signals});
 }
 
 }  // namespace host

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/host/dump.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
+#include "platform/host/output_file.h"
 #include "platform/pc/text_screen.h"
 
 namespace host {
@@ -18,20 +15,9 @@ std::string ScreenDump(const pc::Machine& m) {
   return out;
 }
 
-bool WriteScreenDump(const pc::Machine& m, const std::string& path, std::string& error) {
-  const std::string dump = ScreenDump(m);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(dump.data(), 1, dump.size(), f) == dump.size();
-  const int saved = errno;
-  if (std::fclose(f) != 0 || !written) {
-    error = std::strerror(written ? errno : saved);
-    return false;
-  }
-  return true;
+bool WriteScreenDump(const pc::Machine& m, const std::string& path, std::string& error,
+                     std::optional<pc::Nanos> patience) {
+  return WriteOutputFile(path, ScreenDump(m), patience, error);
 }
 
 }  // namespace host

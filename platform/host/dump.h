@@ -2,6 +2,7 @@
 // The screen dump written at exit (--dump-screen).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/pc/machine.h"
@@ -14,6 +15,9 @@ namespace host {
 // decimal, and nothing else.
 std::string ScreenDump(const pc::Machine& m);
 
-bool WriteScreenDump(const pc::Machine& m, const std::string& path, std::string& error);
+// ScreenDump as an output file (output_file.h: whole or not at all); a pipe or
+// device waits at most `patience`.
+bool WriteScreenDump(const pc::Machine& m, const std::string& path, std::string& error,
+                     std::optional<pc::Nanos> patience = std::nullopt);
 
 }  // namespace host

@@ -110,8 +110,15 @@ std::string ApplyScale(Options& o, const std::string& v) {
   return "expected a whole number from 1 to " + std::to_string(kMaxScale);
 }
 
+struct NamedRenderer {
+  std::string_view name;
+  RendererChoice choice;
+};
+constexpr NamedRenderer kRenderers[] = {
+    {"auto", RendererChoice::kAuto}, {"gpu", RendererChoice::kGpu}, {"cpu", RendererChoice::kCpu}};
+
 std::string ApplyRenderer(Options& o, const std::string& v) {
-  if (v != "auto" && v != "gpu" && v != "cpu") return "expected auto, gpu or cpu";
+  if (!ParseRenderer(v)) return "expected " + RendererNames();
   o.renderer = v;
   return "";
 }
@@ -193,6 +200,22 @@ constexpr OptionEntry kOptions[] = {
 
 std::span<const OptionEntry> HostOptions() {
   return kOptions;
+}
+
+std::optional<RendererChoice> ParseRenderer(std::string_view name) {
+  for (const NamedRenderer& r : kRenderers) {
+    if (r.name == name) return r.choice;
+  }
+  return std::nullopt;
+}
+
+std::string RendererNames() {
+  std::string names;
+  for (size_t i = 0; i < std::size(kRenderers); ++i) {
+    if (i > 0) names += i + 1 == std::size(kRenderers) ? " or " : ", ";
+    names += kRenderers[i].name;
+  }
+  return names;
 }
 
 std::string Quoted(std::string_view s) {

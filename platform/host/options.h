@@ -23,6 +23,16 @@ inline constexpr int kMaxScale = 16;
 // A DOS command tail holds at most 126 characters before its carriage return.
 inline constexpr size_t kMaxCommandTail = 126;
 
+// How the window's frames reach the display (--renderer, TU_RENDERER): the
+// GPU scales them (an accelerated SDL renderer), or the CPU does (the
+// window's surface). `kAuto` takes the GPU where the display has one for this
+// process, the CPU on a display without (Xvfb, remote X).
+enum class RendererChoice { kAuto, kGpu, kCpu };
+// "auto", "gpu", "cpu"; nothing for any other name.
+std::optional<RendererChoice> ParseRenderer(std::string_view name);
+// The names for a message: "auto, gpu or cpu".
+std::string RendererNames();
+
 struct ScriptedKey {
   uint64_t ms = 0;
   HostKey key;

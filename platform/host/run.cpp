@@ -2,85 +2,86 @@
 #include "platform/host/run.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/host/dump.h"
 #include "platform/host/echo.h"
-#include "platform/host/headless.h"
+#include "platform/host/output_file.h"
 #include "platform/host/png.h"
 
 namespace host {
 namespace {
 
-// The headless host of a command-line run: Ctrl-C in the terminal is
-// Ctrl-Break for the program.
-class TerminalHeadlessHost final : public HeadlessHost {
- public:
-  explicit TerminalHeadlessHost(SignalWatch* signals) : signals_(signals) {}
-  void Idle(pc::Machine& machine, pc::Nanos until, bool wake_on_key) override {
-    if (signals_ && signals_->TakeInterrupt()) machine.keyboard.CtrlBreak();
-    HeadlessHost::Idle(machine, until, wake_on_key);
-  }
+// The run's output files as they went: a failure is reported when it
+// happens, and gives exit code 2 once the program has ended.
+struct OutputFiles {
+  bool failed = false;
 
- private:
-  SignalWatch* signals_;
+  void Report(const ProgramInfo& program, const char* what, const std::string& path,
+              const std::string& error) {
+    std::fprintf(stderr, "%s: %s\n", program.name, CannotWrite(what, path, error).c_str());
+    failed = true;
+  }
 };
 
-void ReportScreenshot(const ProgramInfo& program, const pc::Machine& m, const std::string& path) {
+// After the run: the screen dump (when asked for) and the echo to stdout.
+int FinishRun(const RunRequest& r, const HostCore& core, const pc::Machine& machine,
+              OutputFiles& files, int code) {
   std::string error;
-  if (!SaveScreenshot(m, path, error)) {
-    std::fprintf(stderr, "%s: cannot write screenshot %s: %s\n", program.name, Quoted(path).c_str(),
-                 error.c_str());
+  if (r.options.dump_screen && !WriteScreenDump(machine, *r.options.dump_screen, error,
+                                                core.TimeLeft(machine.clock.Now()))) {
+    files.Report(r.program, "screen dump", *r.options.dump_screen, error);
   }
+  const bool echoed = EchoScreen(machine, error);
+  if (!echoed) {
+    std::fprintf(stderr, "%s: cannot write the text screen to standard output: %s\n",
+                 r.program.name, error.c_str());
+  }
+  if (files.failed) return kExitBadOption;
+  return echoed ? code : kExitOutputError;
 }
 
 }  // namespace
 
-int FinishRun(const ProgramInfo& program, const Options& options, const pc::Machine& machine,
-              int code) {
-  if (options.dump_screen) {
-    std::string error;
-    if (!WriteScreenDump(machine, *options.dump_screen, error)) {
-      std::fprintf(stderr, "%s: cannot write screen dump %s: %s\n", program.name,
-                   Quoted(*options.dump_screen).c_str(), error.c_str());
+std::string CheckOutputFiles(const Options& options) {
+  for (const ScriptedScreenshot& s : options.screenshots) {
+    if (const std::string error = CheckOutputFile(s.path); !error.empty()) {
+      return CannotWrite("screenshot file", s.path, error);
     }
   }
-  std::string error;
-  if (!EchoScreen(machine, error)) {
-    std::fprintf(stderr, "%s: cannot write the text screen to standard output: %s\n", program.name,
-                 error.c_str());
-    return kExitOutputError;
+  if (options.dump_screen) {
+    if (const std::string error = CheckOutputFile(*options.dump_screen); !error.empty()) {
+      return CannotWrite("screen dump file", *options.dump_screen, error);
+    }
   }
-  return code;
+  return "";
 }
 
-int RunHeadless(const ProgramInfo& program, const Options& options, const pc::MachineConfig& config,
-                SignalWatch* signals) {
-  pc::VirtualClock clock;
-  pc::Machine machine(clock, config);
-  TerminalHeadlessHost host(signals);
+int RunOnDevice(const RunRequest& r, HostDevice* device, pc::Clock& clock, bool virtual_clock,
+                const AfterRun& after_run) {
+  CoreSettings settings = CoreSettingsFor(r.program, r.options, virtual_clock);
+  if (r.signals)
+    settings.take_interrupt = [signals = r.signals] { return signals->TakeInterrupt(); };
+  HostCore core(device, std::move(settings));
+  OutputFiles files;
   // Screenshots first: at equal times they show the screen before the key.
-  for (const ScriptedScreenshot& s : options.screenshots) {
-    const std::string path = s.path;
-    host.AddAction(MsToNanos(s.ms),
-                   [&program, path](pc::Machine& m) { ReportScreenshot(program, m, path); });
+  for (const ScriptedScreenshot& s : r.options.screenshots) {
+    core.AddAction(MsToNanos(s.ms), [&r, &core, &files, path = s.path](pc::Machine& m) {
+      std::string error;
+      if (!SaveScreenshot(m, path, error, core.TimeLeft(m.clock.Now()))) {
+        files.Report(r.program, "screenshot", path, error);
+      }
+    });
   }
-  for (const ScriptedKey& k : options.keys) {
-    if (k.key.ctrl_break) {
-      host.AddCtrlBreak(MsToNanos(k.ms));
-    } else {
-      host.AddKey(MsToNanos(k.ms), k.key.code);
-    }
-  }
-  host.SetTimeLimit(MsToNanos(options.max_time_ms));
-  machine.SetHost(&host);
-  const int code = pc::RunProgram(machine, program.entry);
-  host.Finish(machine);
-  if (host.time_limit_reached()) {
-    std::fprintf(stderr, "%s: stopped at the time limit of %llu ms (--max-time)\n", program.name,
-                 static_cast<unsigned long long>(options.max_time_ms));
-  }
-  return FinishRun(program, options, machine, code);
+  for (const ScriptedKey& k : r.options.keys) core.AddKey(MsToNanos(k.ms), k.key);
+  pc::Machine machine(clock, r.config);
+  const int code = RunProgramOn(core, machine, r.program);
+  if (after_run) after_run(core, machine);
+  return FinishRun(r, core, machine, files, code);
+}
+
+int RunHeadless(const RunRequest& r) {
+  pc::VirtualClock clock;
+  return RunOnDevice(r, nullptr, clock, /*virtual_clock=*/true);
 }
 
 }  // namespace host

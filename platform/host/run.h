@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The two ways of running a program: headless on the virtual clock, or in a
-// window on the real clock. Both end with the screen dump and the echo.
+// A run from the command line on any host: the output files checked before
+// it, the scripted keys and screenshots of its options, the program to its
+// end on the host core, then the screen dump and the echo, and the exit code
+// of it all. A host adds only its device (and what it does after the end);
+// the headless run is the one without a device.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "platform/host/host_core.h"
 #include "platform/host/options.h"
 #include "platform/host/program.h"
 #include "platform/host/signals.h"
@@ -12,27 +17,32 @@
 
 namespace host {
 
-// A time of the command line (milliseconds) on the machine's clock.
-inline constexpr pc::Nanos MsToNanos(uint64_t ms) {
-  return ms * pc::kNanosPerMilli;
-}
+// What a run is asked to do.
+struct RunRequest {
+  const ProgramInfo& program;
+  const Options& options;
+  const pc::MachineConfig& config;
+  SignalWatch* signals = nullptr;  // Ctrl-C in the terminal; none: not watched
+};
 
-// The program's exit code (124 when --max-time ran out).
-int RunHeadless(const ProgramInfo& program, const Options& options, const pc::MachineConfig& config,
-                SignalWatch* signals);
-// The program's exit code, or 2 (with a line on stderr) when no window opens,
-// also in a build without the window (TU_WINDOW=OFF).
-int RunWindowed(const ProgramInfo& program, const Options& options, const pc::MachineConfig& config,
-                SignalWatch* signals);
+// Why an output file of the options cannot be written ("cannot write
+// screenshot file 'a.png': it is a folder"), or an empty text when each can.
+// Looks only: creates, changes and removes nothing.
+std::string CheckOutputFiles(const Options& options);
 
-// The exit code when the echo could not be written to standard output
-// (EX_IOERR of sysexits.h).
-inline constexpr int kExitOutputError = 74;
+// What a host does after the program's end, before the dump and the echo (a
+// window holds its last screen, then closes). The device is not used after it.
+using AfterRun = std::function<void(HostCore& core, pc::Machine& machine)>;
 
-// After the run: the screen dump (when asked for) and the echo to stdout.
-// Returns the program's exit code `code`, or kExitOutputError (with a line on
-// stderr) when the echo could not be written.
-int FinishRun(const ProgramInfo& program, const Options& options, const pc::Machine& machine,
-              int code);
+// Runs the request's program on `device` (none: headless) with the machine on
+// `clock`, the core set up as CoreSettingsFor says. Returns the program's exit
+// code, or the host's own (exit_codes.h) when an output file or the echo
+// could not be written.
+int RunOnDevice(const RunRequest& request, HostDevice* device, pc::Clock& clock, bool virtual_clock,
+                const AfterRun& after_run = {});
+
+// The headless host: the virtual clock, no device. The program's exit code,
+// 124 when the time limit ran out.
+int RunHeadless(const RunRequest& request);
 
 }  // namespace host

@@ -22,6 +22,8 @@ class ScriptQueue {
   bool empty() const { return events_.empty(); }
   // The time of the next action; only when there is one.
   pc::Nanos next() const { return events_.front().at; }
+  // Whether an action's time is `now` or earlier.
+  bool Due(pc::Nanos now) const { return !events_.empty() && events_.front().at <= now; }
   // The next action when its time is `now` or earlier, taken off the queue.
   std::optional<Action> TakeDue(pc::Nanos now);
   // Runs every action still waiting (the program ended before their time).

@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/host/exit_codes.h"
+
 namespace host {
 namespace {
 
@@ -43,7 +45,7 @@ void QuietTerminal() {
 // with its settings back leaves it in order.
 void OnTerminate(int sig) {
   RestoreTerminal();
-  _exit(128 + sig);
+  _exit(kExitSignalBase + sig);
 }
 
 // SIGQUIT keeps its own ending (and core dump), with the terminal restored.

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "platform/host/key_mapping.h"
-#include "platform/host/wall_clock.h"
 #include "platform/web/browser_clock.h"
 
 namespace web {
@@ -18,20 +17,26 @@ uint32_t Rgba(pc::Rgb8 c) {
 
 }  // namespace
 
-WebHost::WebHost(Page& page, bool follow_wall_clock)
-    : page_(page), follow_wall_clock_(follow_wall_clock) {}
+WebHost::WebHost(Page& page) : page_(page) {}
 
-void WebHost::TakeKeys(pc::Machine& m) {
+void WebHost::PollKeys(pc::Machine&, std::vector<host::HostKey>& keys) {
   while (const std::optional<BrowserKeyEvent> e = page_.NextKey()) {
-    const std::optional<host::HostKey> key =
-        host::KeyFromBrowser(e->code, e->key, e->shift, e->ctrl, e->alt);
-    if (!key) continue;
-    if (key->ctrl_break) {
-      m.keyboard.CtrlBreak();
-    } else {
-      m.keyboard.Press(key->code);
+    if (const auto key = host::KeyFromBrowser(e->code, e->key, e->shift, e->ctrl, e->alt)) {
+      keys.push_back(*key);
     }
   }
+}
+
+bool WebHost::FramePending(const pc::Machine& m) const {
+  return stage_.Pending(m);
+}
+
+void WebHost::Show(const pc::Machine& m) {
+  Present(m);
+}
+
+void WebHost::Wait(pc::Machine& m, pc::Nanos wake) {
+  page_.Wait(BrowserClock::MillisecondsUntil(m.clock.Now(), wake));
 }
 
 // Only the rows that changed are converted and handed to the canvas.
@@ -58,29 +63,6 @@ void WebHost::Present(const pc::Machine& m) {
     y1 = changes.lines.back().y + changes.lines.back().h;
   }
   page_.Draw(reinterpret_cast<const uint8_t*>(rgba_.data()), frame.width, frame.height, y0, y1);
-}
-
-void WebHost::Idle(pc::Machine& m, pc::Nanos until, bool wake_on_key) {
-  const uint64_t presses = m.keyboard.presses();
-  for (;;) {
-    TakeKeys(m);
-    if (wake_on_key && m.keyboard.presses() != presses) break;
-    const pc::Nanos now = m.clock.Now();
-    pc::Nanos wake = until;
-    if (pacer_.Due(m.vga, stage_.Pending(m), now, wake)) Present(m);
-    if (now >= until) break;
-    page_.Wait(BrowserClock::MillisecondsUntil(now, wake));
-  }
-  // The program reads the DOS time after the wait: the browser's local time.
-  // Outside the DOS years the DOS clock runs on from where it is.
-  pc::DosClockStart start = m.dos_clock();
-  if (follow_wall_clock_ && host::RebaseDosClock(start, m.clock.Now(), host::LocalWallTime())) {
-    m.SetDosClock(start);
-  }
-}
-
-void WebHost::Finish(pc::Machine& m) {
-  if (stage_.Pending(m)) Present(m);
 }
 
 }  // namespace web

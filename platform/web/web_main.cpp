@@ -7,6 +7,8 @@
 
 #include "platform/entry/host_main.h"
 #include "platform/host/echo.h"
+#include "platform/host/exit_codes.h"
+#include "platform/host/host_core.h"
 #include "platform/host/machine_config.h"
 #include "platform/host/wall_clock.h"
 #include "platform/web/browser_clock.h"
@@ -17,8 +19,6 @@
 namespace web {
 namespace {
 
-constexpr int kExitBadOption = 2;
-
 int RunPage(const host::ProgramInfo& program, const std::vector<QueryParameter>& query) {
   Page page;
   const std::string name = program.name;
@@ -26,27 +26,26 @@ int RunPage(const host::ProgramInfo& program, const std::vector<QueryParameter>&
   for (const std::string& note : read.notes) page.Note(name + ": " + note);
   const host::ParseResult& parsed = read.parsed;
   if (!parsed.ok()) {
-    page.ShowError(name + ": " + parsed.error, kExitBadOption);
-    return kExitBadOption;
+    page.ShowError(name + ": " + parsed.error, host::kExitBadOption);
+    return host::kExitBadOption;
   }
   const host::Options& options = parsed.options;
   const host::WallTime local = host::LocalWallTime();
-  const std::optional<pc::MachineConfig> found = host::MachineConfigFor(options, local);
+  const std::optional<pc::MachineConfig> found = host::MachineConfigFor(options, local, program);
   if (!found) {
-    page.ShowError(name + ": the browser's date (year " + std::to_string(local.date.year) +
-                       ") is outside the DOS range 1980..2099; give one with date=YYYY-MM-DD",
-                   kExitBadOption);
-    return kExitBadOption;
+    page.ShowError(
+        name + ": " + host::DateOutsideDosYears(local.date.year, "browser's", "date=YYYY-MM-DD"),
+        host::kExitBadOption);
+    return host::kExitBadOption;
   }
   const pc::MachineConfig& config = *found;
-  page.SetTitle(program.title ? program.title(config) : name);
+  page.SetTitle(host::RunTitle(program, config));
 
   BrowserClock clock(page);
+  WebHost device(page);
+  host::HostCore core(&device, host::CoreSettingsFor(program, options, /*virtual_clock=*/false));
   pc::Machine machine(clock, config);
-  WebHost host(page, !options.date && !options.time);
-  machine.SetHost(&host);
-  const int code = pc::RunProgram(machine, program.entry);
-  host.Finish(machine);
+  const int code = host::RunProgramOn(core, machine, program);
   page.Finish(code, host::EchoText(machine, false));
   return code;
 }
@@ -55,7 +54,7 @@ int RunPage(const host::ProgramInfo& program, const std::vector<QueryParameter>&
 }  // namespace web
 
 // In a browser build this is the host's entry (the window's and the headless
-// run's lives in platform/host/host_main.cpp).
+// run's lives in platform/entry/host_main.cpp).
 int host::HostMain(int argc, char** argv, const ProgramInfo& program) {
   std::vector<web::QueryParameter> query;
   for (int i = 1; i + 1 < argc; i += 2) query.push_back({argv[i], argv[i + 1]});

@@ -11,12 +11,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/host/frame_pacer.h"
+#include "platform/host/host_core.h"
 #include "platform/host/key_names.h"
-#include "platform/host/script_queue.h"
-#include "platform/host/signals.h"
-#include "platform/host/wall_clock.h"
+#include "platform/host/options.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/output_stage.h"
 #include "platform/window/painter.h"
@@ -31,14 +30,6 @@ namespace host {
 struct SdlLibrary;
 class Presenter;
 
-// How frames reach the display: the GPU scales them (an accelerated SDL
-// renderer), or the CPU does (the window's surface). `kAuto` takes the GPU
-// where the display has one for this process, the CPU on a display without
-// (Xvfb, remote X).
-enum class RendererChoice { kAuto, kGpu, kCpu };
-// "auto", "gpu", "cpu".
-std::optional<RendererChoice> ParseRenderer(std::string_view name);
-
 // What the title says once the program has ended and the window is held.
 inline constexpr std::string_view kEndedSuffix = " (beendet)";
 
@@ -48,13 +39,6 @@ struct WindowSettings {
   std::optional<int> scale;  // window size in multiples of 640x480 points
   bool fullscreen = false;
   RendererChoice renderer = RendererChoice::kAuto;
-  // Keep the DOS date and time on the wall clock, also when that is set while
-  // the program runs (no --date or --time given). Otherwise they run on from
-  // their power-on values with the machine's clock.
-  bool follow_wall_clock = false;
-  WallClock wall_clock;  // empty: the host's local time
-  // A run still going at this time of the machine's clock ends with 124.
-  std::optional<pc::Nanos> time_limit;
 };
 
 // PrintScreen's file: "tika-0001.png" (`program` "tika"), the first number
@@ -63,29 +47,24 @@ struct WindowSettings {
 // open file and its `path`, or nothing and the reason in `error`.
 FILE* CreateSnapshot(const std::string& program, std::string& path, std::string& error);
 
-class WindowHost final : public pc::Host {
+// The window as the host core's device: its events and keys, its frames,
+// and the wait for the next event.
+class WindowHost final : public HostDevice {
  public:
   // Opens the window, or gives nothing and the reason when there is no display.
-  static std::unique_ptr<WindowHost> Open(const WindowSettings& settings, SignalWatch* signals,
-                                          std::string& error);
+  static std::unique_ptr<WindowHost> Open(const WindowSettings& settings, std::string& error);
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  // Scripted input and screenshots at times of the machine's clock.
-  void AddKey(pc::Nanos at, HostKey key);
-  void AddScreenshot(pc::Nanos at, std::string path);
+  void PollKeys(pc::Machine& machine, std::vector<HostKey>& keys) override;
+  bool FramePending(const pc::Machine& machine) const override;
+  void Show(const pc::Machine& machine) override;
+  void Wait(pc::Machine& machine, pc::Nanos wake) override;
 
-  // When following the wall clock: re-bases the machine's DOS date and time
-  // on it. Idle does so before it returns; call it once before the run.
-  void FollowWallClock(pc::Machine& machine);
-
-  void Idle(pc::Machine& machine, pc::Nanos until, bool wake_on_key) override;
-  // Takes the screenshots still pending of the final screen.
-  void Finish(pc::Machine& machine);
   // After the program's end: keeps the window on its last screen, titled as
-  // ended, until a key, a click, the close button or a signal.
-  void Hold(pc::Machine& machine);
+  // ended, until a key, a click, the close button or Ctrl-C in the terminal.
+  void Hold(HostCore& core, pc::Machine& machine);
 
   // The window as it is: its title, its size in points and in pixels, and
   // whether it fills the screen.
@@ -97,7 +76,7 @@ class WindowHost final : public pc::Host {
   const char* RendererName() const;
 
  private:
-  WindowHost(const WindowSettings& settings, SignalWatch* signals, std::unique_ptr<SdlLibrary> sdl);
+  WindowHost(const WindowSettings& settings, std::unique_ptr<SdlLibrary> sdl);
   bool CreateWindow(std::string& error);
   void ChoosePresenter();
   void ToggleFullscreen();
@@ -109,26 +88,19 @@ class WindowHost final : public pc::Host {
   void WaitForEvents(pc::Machine& m, pc::Nanos wake);
   void PumpEvents(pc::Machine& m);
 
-  void Deliver(pc::Machine& m, HostKey key);
-  bool NeedsFrame(const pc::Machine& m) const;
-  void PresentWhenDue(const pc::Machine& m, pc::Nanos now, pc::Nanos& wake);
   void Present(const pc::Machine& m);
-  void Snapshot(const pc::Machine& m, const std::string& path);
   void SnapshotShown(const pc::Machine& m);
-  void IdleUntil(pc::Machine& m, pc::Nanos until, bool wake_on_key);
 
   WindowSettings settings_;
-  SignalWatch* signals_;
   std::unique_ptr<SdlLibrary> sdl_;
   SDL_Window* window_ = nullptr;
   X11Facts x11_;
   X11EventProbe probe_;  // looked at before an SDL pump
   pc::Nanos last_pump_ = 0;
   std::unique_ptr<Presenter> presenter_;
-  pc::OutputStage stage_;  // what the window has shown of the machine's picture
-  ScriptQueue script_;
-  bool force_present_ = true;  // exposed, resized or toggled
-  FramePacer pacer_;
+  pc::OutputStage stage_;       // what the window has shown of the machine's picture
+  bool force_present_ = true;   // exposed, resized or toggled
+  std::vector<HostKey> typed_;  // keys of the events handled, for PollKeys
   // Full screen done by hand, where no window manager does it: the window
   // moved over the whole display, and where it was before.
   bool own_fullscreen_ = false;

@@ -42,7 +42,7 @@ void WindowHost::HandleKey(pc::Machine& m, const SDL_Event& e) {
     if (!e.key.repeat) released_ = true;
     return;
   }
-  Deliver(m, *key);
+  typed_.push_back(*key);
 }
 
 void WindowHost::HandleEvent(pc::Machine& m, const SDL_Event& e) {

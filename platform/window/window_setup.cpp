@@ -114,19 +114,10 @@ std::string TooFewColours(const SdlLibrary& sdl) {
 
 }  // namespace
 
-std::optional<RendererChoice> ParseRenderer(std::string_view name) {
-  if (name == "auto") return RendererChoice::kAuto;
-  if (name == "gpu") return RendererChoice::kGpu;
-  if (name == "cpu") return RendererChoice::kCpu;
-  return std::nullopt;
-}
+WindowHost::WindowHost(const WindowSettings& settings, std::unique_ptr<SdlLibrary> sdl)
+    : settings_(settings), sdl_(std::move(sdl)) {}
 
-WindowHost::WindowHost(const WindowSettings& settings, SignalWatch* signals,
-                       std::unique_ptr<SdlLibrary> sdl)
-    : settings_(settings), signals_(signals), sdl_(std::move(sdl)) {}
-
-std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, SignalWatch* signals,
-                                             std::string& error) {
+std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, std::string& error) {
   std::unique_ptr<SdlLibrary> loaded = SdlLibrary::Load(error);
   if (!loaded) return nullptr;
   const SdlLibrary& sdl = *loaded;
@@ -169,7 +160,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, Sig
     return nullptr;
   }
   // From here on the host owns SDL and quits it when it goes.
-  std::unique_ptr<WindowHost> host(new WindowHost(settings, signals, std::move(loaded)));
+  std::unique_ptr<WindowHost> host(new WindowHost(settings, std::move(loaded)));
   if (!host->CreateWindow(error)) return nullptr;
   return host;
 }

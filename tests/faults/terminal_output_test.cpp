@@ -77,16 +77,25 @@ TEST(EchoOutput, AFullDiskIsReportedWithExitCode74) {
   }
 }
 
+// One wording in the window and headless (tests/window/window_run_test.cpp),
+// which says whether --max-time gave the limit.
 TEST(TimeLimit, AStoppedRunSaysSo) {
-  for (const std::string& limit : {std::string(), std::string("--max-time=2500")}) {
+  struct Case {
+    std::string limit;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"", "tika: stopped at the default time limit of 600000 ms (--max-time sets another)\n"},
+      {"--max-time=2500", "tika: stopped at the time limit of 2500 ms (--max-time=2500)\n"},
+  };
+  for (const Case& c : cases) {
     ProcessSpec spec;
     spec.args = {kTika, "--headless", "--date=1995-03-05", "1996"};
-    if (!limit.empty()) spec.args.push_back(limit);
+    if (!c.limit.empty()) spec.args.push_back(c.limit);
     const ProcessResult r = RunProcess(spec);
-    ASSERT_TRUE(r.exited) << limit;
-    EXPECT_EQ(r.exit_code, 124) << limit;
-    const std::string ms = limit.empty() ? "600000" : "2500";
-    EXPECT_EQ(r.err, "tika: stopped at the time limit of " + ms + " ms (--max-time)\n") << limit;
+    ASSERT_TRUE(r.exited) << c.limit;
+    EXPECT_EQ(r.exit_code, 124) << c.limit;
+    EXPECT_EQ(r.err, c.line) << c.limit;
   }
   // A run that ends on its own says nothing.
   const ProcessResult r = RunProcess(UmzugRun());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/entry/hosts.h"
 #include "platform/pc/fonts.h"
 #include "test_programs.h"
 
@@ -238,7 +239,8 @@ TEST(HostMain, HelpListsEverything) {
                            "PrintScreen",
                            "probe-0001.png",
                            "follow the host's",
-                           "its final text screen stays in the terminal"}) {
+                           "its final text screen stays in the terminal",
+                           "link is refused"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   }
 }
@@ -303,6 +305,55 @@ TEST(HostMain, CheckingAnOutputFileLeavesNothingBehind) {
   EXPECT_EQ(r.exit_code, 143);
   EXPECT_FALSE(host_test::FileExists(dir.Path("d.bin")));
   EXPECT_FALSE(host_test::FileExists(dir.Path("s.png")));
+}
+
+// Only a program that reads the date needs the host's to be a DOS one; one
+// that does not runs on the nearest DOS date.
+TEST(HostMain, AHostDateOutsideTheDosYears) {
+  struct Case {
+    host::WallTime wall;
+    bool reads_date;
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;
+    std::string err;
+  };
+  const host::WallTime y2100{{2100, 3, 1, 1}, 12 * 3600 * 1'000'000'000ull};
+  const host::WallTime y1979{{1979, 6, 30, 6}, 12 * 3600 * 1'000'000'000ull};
+  const std::string refused =
+      "probe: the host's date (year 2100) is outside the DOS range 1980..2099; give one with "
+      "--date\nTry 'probe --help'.\n";
+  const Case cases[] = {
+      {y2100, false, {}, 0, "2099-12-31 4\n", ""},
+      {y1979, false, {}, 0, "1980-01-01 2\n", ""},
+      {y2100, true, {}, 2, "", refused},
+      {y2100, true, {"--date=1996-02-29"}, 0, "1996-02-29 4\n", ""},
+      {y2100, false, {"--date=1996-02-29"}, 0, "1996-02-29 4\n", ""},
+  };
+  for (const Case& c : cases) {
+    host::ProgramInfo program = Info(host_test::DosDateProgram);
+    program.reads_date = c.reads_date;
+    const auto r = host_test::RunInChild([&] {
+      std::vector<std::string> storage{"probe", "--headless"};
+      storage.insert(storage.end(), c.args.begin(), c.args.end());
+      std::vector<char*> argv;
+      for (std::string& a : storage) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      return host::HostMain(int(storage.size()), argv.data(), program, [&] { return c.wall; });
+    });
+    const std::string what = std::to_string(c.wall.date.year) + (c.reads_date ? " reads" : "");
+    EXPECT_EQ(r.exit_code, c.exit_code) << what << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << what;
+    EXPECT_EQ(r.err, c.err) << what;
+  }
+}
+
+TEST(HostMain, TheHostsOfTheBuild) {
+  const host::HostEntry* headless = host::FindHost("headless");
+  ASSERT_NE(headless, nullptr);
+  EXPECT_EQ(headless->run, &host::RunHeadless);
+  EXPECT_EQ(host::FindHost("terminal"), nullptr);
+  for (const host::HostEntry& h : host::BuiltHosts()) EXPECT_EQ(host::FindHost(h.name), &h);
 }
 
 TEST(HostMain, NoDisplayGivesOneLineAndExitCode2) {

@@ -102,6 +102,20 @@ void DateProgram(pc::Machine& m) {
   pc::Exit(ok ? 0 : 1);
 }
 
+void DosDateProgram(pc::Machine& m) {
+  pc::Registers date;
+  date.ax = 0x2A00;
+  pc::Int21(m, date);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %d\r\n", date.cx, date.dh(), date.dl(),
+                date.al());
+  for (const char* c = text; *c; ++c) {
+    pc::Registers r;
+    r.ax = uint16_t(0x0E00 | uint8_t(*c));
+    pc::Int10(m, r);
+  }
+}
+
 void ElapsedTimeProgram(pc::Machine& m) {
   const auto hundredths = [&m] {
     pc::Registers r;

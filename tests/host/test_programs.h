@@ -64,6 +64,8 @@ bool FileExists(const std::string& path);
 namespace host_test {
 // Ends with 0 when DOS reports Thursday 1996-02-29, 23:59:30 or a little later.
 void DateProgram(pc::Machine& m);
+// Writes the DOS date as "YYYY-MM-DD weekday" on a line of its own; ends 0.
+void DosDateProgram(pc::Machine& m);
 // Reads keys through INT 16h and appends each word as four hex digits and a
 // newline to the file its command line names; ends with 0 after Esc.
 void KeyLogProgram(pc::Machine& m);

@@ -149,21 +149,25 @@ class WindowClock : public testing::Test {
     host::WindowSettings settings;
     settings.program = "probe";
     settings.scale = 1;
-    settings.follow_wall_clock = follow;
-    wall_.clock = &clock_;
-    settings.wall_clock = [this] { return wall_(); };
     std::string error;
-    window_ = host::WindowHost::Open(settings, nullptr, error);
+    window_ = host::WindowHost::Open(settings, error);
     ASSERT_TRUE(window_) << error;
+    host::CoreSettings core;
+    core.program = "probe";
+    core.follow_wall_clock = follow;
+    wall_.clock = &clock_;
+    core.wall_clock = [this] { return wall_(); };
+    core_.emplace(window_.get(), std::move(core));
     pc::MachineConfig config;  // stale power-on values: --date and --time
     config.date = {2010, 6, 15, 2};
     config.time = {8, 0, 0, 0};
     machine_.emplace(clock_, config);
-    machine_->SetHost(window_.get());
-    window_->FollowWallClock(*machine_);
+    machine_->SetHost(&*core_);
+    core_->FollowWallClock(*machine_);
   }
   void TearDown() override {
     machine_.reset();
+    core_.reset();
     window_.reset();
     display_.reset();
     server_.reset();
@@ -183,6 +187,7 @@ class WindowClock : public testing::Test {
   pc::VirtualClock clock_;
   FakeWall wall_;
   std::unique_ptr<host::WindowHost> window_;
+  std::optional<host::HostCore> core_;
   std::optional<pc::Machine> machine_;
 };
 

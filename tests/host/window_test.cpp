@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host/run.h"
 #include "platform/pc/fonts.h"
 #include "platform/pc/interrupts.h"
 #include "platform/pc/registers.h"
@@ -87,7 +88,7 @@ TEST(Window, OpensTitledAndSizedForTheDisplay) {
     settings.title = "tika 1996";
     settings.scale = c.scale;
     std::string error;
-    const auto window = host::WindowHost::Open(settings, nullptr, error);
+    const auto window = host::WindowHost::Open(settings, error);
     ASSERT_TRUE(window) << error;
     EXPECT_EQ(window->Title(), "tika 1996");
     const PictureRect size = window->Size();
@@ -104,7 +105,7 @@ TEST(Window, TitleIsTheProgramsNameWithoutOne) {
   host::WindowSettings settings;
   settings.program = "umzug";
   std::string error;
-  const auto window = host::WindowHost::Open(settings, nullptr, error);
+  const auto window = host::WindowHost::Open(settings, error);
   ASSERT_TRUE(window) << error;
   EXPECT_EQ(window->Title(), "umzug");
 }
@@ -118,17 +119,18 @@ TEST(Window, SettingsOfARun) {
   pc::MachineConfig config;
   config.command_tail = "96";
   host::Options options;
-  EXPECT_EQ(host::WindowTitle(program, config), "probe");
+  EXPECT_EQ(host::RunTitle(program, config), "probe");
   program.title = Title;
-  EXPECT_EQ(host::WindowTitle(program, config), "probe 96");
+  EXPECT_EQ(host::RunTitle(program, config), "probe 96");
 
   host::WindowSettings s = host::WindowSettingsFor(program, options, config);
   EXPECT_EQ(s.program, "probe");
   EXPECT_EQ(s.title, "probe 96");
   EXPECT_EQ(s.scale, std::nullopt);
   EXPECT_FALSE(s.fullscreen);
-  EXPECT_TRUE(s.follow_wall_clock);
-  EXPECT_FALSE(s.wall_clock);  // the host's own
+  const auto core = [&] { return host::CoreSettingsFor(program, options, false); };
+  EXPECT_TRUE(core().follow_wall_clock);
+  EXPECT_FALSE(core().wall_clock);  // the host's own
 
   options.scale = 3;
   options.fullscreen = true;
@@ -136,10 +138,10 @@ TEST(Window, SettingsOfARun) {
   s = host::WindowSettingsFor(program, options, config);
   EXPECT_EQ(s.scale, 3);
   EXPECT_TRUE(s.fullscreen);
-  EXPECT_FALSE(s.follow_wall_clock);
+  EXPECT_FALSE(core().follow_wall_clock);
   options.date.reset();
   options.time = pc::DosTime{12, 0, 0, 0};
-  EXPECT_FALSE(host::WindowSettingsFor(program, options, config).follow_wall_clock);
+  EXPECT_FALSE(core().follow_wall_clock);
 }
 
 // A window has a time limit only when --max-time asks for one: a calendar on
@@ -147,10 +149,10 @@ TEST(Window, SettingsOfARun) {
 TEST(Window, NoTimeLimitWithoutMaxTime) {
   const host::ProgramInfo program = host_test::Info(host_test::WaitingProgram);
   host::Options options;
-  EXPECT_EQ(host::WindowSettingsFor(program, options, {}).time_limit, std::nullopt);
+  EXPECT_EQ(host::CoreSettingsFor(program, options, false).time_limit, std::nullopt);
   options.max_time_ms = 1500;
   options.max_time_given = true;
-  EXPECT_EQ(host::WindowSettingsFor(program, options, {}).time_limit, 1500 * pc::kNanosPerMilli);
+  EXPECT_EQ(host::CoreSettingsFor(program, options, false).time_limit, 1500 * pc::kNanosPerMilli);
 }
 
 // The renderer: --renderer, else TU_RENDERER, else auto.
@@ -186,37 +188,32 @@ bool ShowsInTheFirstCell(const host_test::Png& png, char c) {
   return true;
 }
 
-// A screenshot due with a key shows the screen before the key, whichever of
-// them was asked for first; the program's answer to the key shows in the
-// next one. In-process, on a virtual clock.
+// A screenshot due with a key shows the screen before the key; the program's
+// answer to the key shows in the next one. A whole run in the window, on a
+// virtual clock.
 TEST(Window, AScreenshotWithAKeyShowsTheScreenBeforeIt) {
   TU_NEED_XVFB(server);
   testing_support::ScopedDisplay on(server.display());
-  for (const bool key_first : {true, false}) {
-    SCOPED_TRACE(key_first ? "key first" : "screenshot first");
-    host_test::TempDir dir;
-    host::WindowSettings settings;
-    settings.program = "probe";
-    settings.scale = 1;
-    std::string error;
-    const auto window = host::WindowHost::Open(settings, nullptr, error);
-    ASSERT_TRUE(window) << error;
-    const pc::Nanos at = 300 * pc::kNanosPerMilli;
-    if (key_first) window->AddKey(at, host::HostKey{false, 0x1C0D});
-    window->AddScreenshot(at, dir.Path("with.png"));
-    if (!key_first) window->AddKey(at, host::HostKey{false, 0x1C0D});
-    window->AddScreenshot(at + pc::kNanosPerMilli, dir.Path("after.png"));
-    pc::VirtualClock clock;
-    pc::Machine m(clock, pc::MachineConfig{});
-    m.SetHost(window.get());
-    EXPECT_EQ(pc::RunProgram(m, host_test::KeyChangesScreenProgram), 0);
-    window->Finish(m);
-    host_test::Png with, after;
-    ASSERT_TRUE(host_test::ReadPng(dir.Path("with.png"), with));
-    ASSERT_TRUE(host_test::ReadPng(dir.Path("after.png"), after));
-    EXPECT_TRUE(ShowsInTheFirstCell(with, 'A')) << "the screenshot shows the screen after the key";
-    EXPECT_TRUE(ShowsInTheFirstCell(after, 'B'));
-  }
+  host_test::TempDir dir;
+  const host::ProgramInfo program = host_test::Info(host_test::KeyChangesScreenProgram);
+  host::Options options;
+  options.keys.push_back({300, host::HostKey{false, 0x1C0D}});
+  options.screenshots.push_back({300, dir.Path("with.png")});
+  options.screenshots.push_back({301, dir.Path("after.png")});
+  const pc::MachineConfig config;
+  host::WindowSettings settings;
+  settings.program = "probe";
+  settings.scale = 1;
+  std::string error;
+  const auto window = host::WindowHost::Open(settings, error);
+  ASSERT_TRUE(window) << error;
+  pc::VirtualClock clock;
+  EXPECT_EQ(host::RunOnDevice({program, options, config}, window.get(), clock, true), 0);
+  host_test::Png with, after;
+  ASSERT_TRUE(host_test::ReadPng(dir.Path("with.png"), with));
+  ASSERT_TRUE(host_test::ReadPng(dir.Path("after.png"), after));
+  EXPECT_TRUE(ShowsInTheFirstCell(with, 'A')) << "the screenshot shows the screen after the key";
+  EXPECT_TRUE(ShowsInTheFirstCell(after, 'B'));
 }
 
 // A change goes to the display at the next retrace, as a monitor shows it:
@@ -230,13 +227,14 @@ TEST(Window, PresentsAChangeAtTheNextRetrace) {
   settings.scale = 1;
   settings.renderer = host::RendererChoice::kCpu;
   std::string error;
-  const auto window = host::WindowHost::Open(settings, nullptr, error);
+  const auto window = host::WindowHost::Open(settings, error);
   ASSERT_TRUE(window) << error;
   testing_support::XClient x(server.display());
   ASSERT_TRUE(x.ok()) << x.reason();
   pc::VirtualClock clock;
   pc::Machine m(clock, pc::MachineConfig{});
-  m.SetHost(window.get());
+  host::HostCore core(window.get(), host::CoreSettings{});
+  m.SetHost(&core);
   // No cursor: its blinking changes the picture too.
   pc::Registers r;
   r.ax = 0x0100;

@@ -4,17 +4,12 @@
 // loop's waits) follows the monotonic clock and is not disturbed.
 //
 // The wall clock is faked for the real binary by a small preloaded library
-// that the test compiles with the system's C compiler: CLOCK_REALTIME (and
-// time(), gettimeofday()) reads a fixed start plus the monotonic time since
-// the process began, plus two jumps from set moments on. Skipped without Xvfb
-// or a C compiler.
+// (tests/support/fake_wall_clock.h). Skipped without Xvfb or a C compiler.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +17,7 @@
 
 #include "platform/pc/fonts.h"
 #include "tests/faults/process.h"
+#include "tests/support/fake_wall_clock.h"
 #include "tests/support/png_file.h"
 #include "tests/support/xvfb.h"
 
@@ -31,68 +27,6 @@ using faults::kTika;
 using faults::ProcessResult;
 using faults::ProcessSpec;
 using faults::RunProcess;
-
-constexpr const char* kShimSource = R"(
-#define _GNU_SOURCE
-#include <dlfcn.h>
-#include <stdlib.h>
-#include <sys/time.h>
-#include <time.h>
-
-static int (*real_clock_gettime)(clockid_t, struct timespec*);
-static long long start_ns = -1, base_ns, jump_after_ns, jump_ns, jump2_after_ns, jump2_ns;
-
-static long long Env(const char* name) {
-  const char* v = getenv(name);
-  return v ? atoll(v) : 0;
-}
-
-static long long Monotonic(void) {
-  struct timespec ts;
-  real_clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
-static long long FakeRealtime(void) {
-  if (!real_clock_gettime)
-    real_clock_gettime = (int (*)(clockid_t, struct timespec*))dlsym(RTLD_NEXT, "clock_gettime");
-  if (start_ns < 0) {
-    start_ns = Monotonic();
-    base_ns = Env("TU_FAKE_WALL_START_S") * 1000000000LL;
-    jump_after_ns = Env("TU_FAKE_WALL_JUMP_AFTER_MS") * 1000000LL;
-    jump_ns = Env("TU_FAKE_WALL_JUMP_S") * 1000000000LL;
-    jump2_after_ns = Env("TU_FAKE_WALL_JUMP2_AFTER_MS") * 1000000LL;
-    jump2_ns = Env("TU_FAKE_WALL_JUMP2_S") * 1000000000LL;
-  }
-  const long long elapsed = Monotonic() - start_ns;
-  return base_ns + elapsed + (elapsed >= jump_after_ns ? jump_ns : 0) +
-         (elapsed >= jump2_after_ns ? jump2_ns : 0);
-}
-
-int clock_gettime(clockid_t id, struct timespec* ts) {
-  if (!real_clock_gettime)
-    real_clock_gettime = (int (*)(clockid_t, struct timespec*))dlsym(RTLD_NEXT, "clock_gettime");
-  if (id != CLOCK_REALTIME && id != CLOCK_REALTIME_COARSE) return real_clock_gettime(id, ts);
-  const long long t = FakeRealtime();
-  ts->tv_sec = t / 1000000000LL;
-  ts->tv_nsec = t % 1000000000LL;
-  return 0;
-}
-
-time_t time(time_t* out) {
-  const time_t t = (time_t)(FakeRealtime() / 1000000000LL);
-  if (out) *out = t;
-  return t;
-}
-
-int gettimeofday(struct timeval* tv, void* tz) {
-  (void)tz;
-  const long long t = FakeRealtime();
-  tv->tv_sec = t / 1000000000LL;
-  tv->tv_usec = (t % 1000000000LL) / 1000;
-  return 0;
-}
-)";
 
 // The executable `name` in PATH, or nothing.
 std::optional<std::string> FindOnPath(const std::string& name) {
@@ -134,19 +68,14 @@ class ClockJump : public ::testing::Test {
  protected:
   void SetUp() override {
     xvfb_ = FindOnPath("Xvfb");
-    const auto cc = FindOnPath("cc");
     if (!xvfb_) GTEST_SKIP() << "Xvfb is not installed";
-    if (!cc) GTEST_SKIP() << "no C compiler to build the wall-clock shim";
+    if (!FindOnPath("cc")) GTEST_SKIP() << "no C compiler to build the wall-clock shim";
     dir_ = ::testing::TempDir() + "tu_clock_jump_" + std::to_string(getpid());
     mkdir(dir_.c_str(), 0700);
-    const std::string source = dir_ + "/shim.c";
-    shim_ = dir_ + "/libfakewall.so";
-    std::FILE* f = std::fopen(source.c_str(), "w");
-    ASSERT_TRUE(f);
-    std::fputs(kShimSource, f);
-    std::fclose(f);
-    const std::string command = *cc + " -shared -fPIC -O1 -o " + shim_ + " " + source + " -ldl";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string why;
+    const std::optional<std::string> shim = testing_support::BuildFakeWallClock(dir_, why);
+    ASSERT_TRUE(shim) << why;
+    shim_ = *shim;
     server_.emplace(*xvfb_, "1600x1200x24");
     ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
     display_ = server_->display();

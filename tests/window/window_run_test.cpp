@@ -157,6 +157,8 @@ TEST_F(RealWindow, MaxTimeEndsAWindowWith124AndOneLine) {
   EXPECT_EQ(r.exit_code, 124);
   EXPECT_EQ(faults::LineCount(r.err), 1) << r.err;
   EXPECT_NE(r.err.find("--max-time=1500"), std::string::npos) << r.err;
+  // In the words of a headless run (tests/faults/terminal_output_test.cpp).
+  EXPECT_EQ(r.err, "tika: stopped at the time limit of 1500 ms (--max-time=1500)\n");
 }
 
 TEST_F(RealWindow, ScreenshotsOfAWindowAreThoseOfAHeadlessRun) {
