@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/pc/fonts.h"
-#include "test_programs.h"
+#include "tests/host/test_programs.h"
 
 namespace {
 

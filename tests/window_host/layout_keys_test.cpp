@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "test_programs.h"
+#include "tests/host/test_programs.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb.h"
 

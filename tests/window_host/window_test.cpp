@@ -20,7 +20,7 @@
 
 #include "platform/pc/fonts.h"
 #include "platform/window/run_window.h"
-#include "test_programs.h"
+#include "tests/host/test_programs.h"
 #include "tests/support/xvfb.h"
 
 extern char** environ;
