@@ -23,7 +23,8 @@ void AppendOption(std::string& text, const OptionEntry& o) {
   }
   line.resize(kHelpColumn, ' ');
   bool first = true;
-  std::string_view rest = o.help;
+  const std::string help = OptionHelp(o);
+  std::string_view rest = help;
   while (!rest.empty()) {
     size_t blank = rest.find(' ');
     size_t quote = rest.find('"');
