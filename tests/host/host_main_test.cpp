@@ -222,7 +222,7 @@ TEST(HostMain, HelpListsEverything) {
 TEST(HostMain, Version) {
   const auto r = RunHost(Info(host_test::TerminatedProgram), {"--version"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "probe 2.2.0\n");
+  EXPECT_EQ(r.out, "probe " TU_VERSION "\n");
 }
 
 TEST(HostMain, BadOptionsStartNothing) {
