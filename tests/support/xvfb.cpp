@@ -37,8 +37,9 @@ Xvfb::Xvfb(const std::string& binary, const std::string& screen) {
   int fds[2];
   if (pipe(fds) != 0) return;
   const std::string fd = std::to_string(fds[1]);
-  // -noreset: the server would reset whenever its last client goes, and
-  // refuse the next one for a while.
+  // -noreset: the server would reset whenever its last client goes, drop what
+  // that client set (the keyboard layout), and refuse the next one for a
+  // while.
   const char* argv[] = {binary.c_str(), "-displayfd", fd.c_str(), "-screen",  "0",
                         screen.c_str(), "-nolisten",  "tcp",      "-noreset", nullptr};
   posix_spawn_file_actions_t actions;

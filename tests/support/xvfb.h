@@ -13,7 +13,9 @@ namespace testing_support {
 std::string FindInPath(const std::string& name);
 
 // An Xvfb server on the first free display number with one screen of
-// `screen` ("1024x768x24"); display() is empty when it did not start.
+// `screen` ("1024x768x24"); display() is empty when it did not start. It does
+// not reset when its last client goes (-noreset), so it keeps what a client
+// set, such as setxkbmap's keyboard layout.
 class Xvfb {
  public:
   explicit Xvfb(const std::string& binary, const std::string& screen = "1024x768x24");
