@@ -1,10 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Builds Release in build-bench and runs every benchmark, printing Markdown
-# for bench/RESULTS.md: the machine, headless run times, the window's painter,
-# pacing on the real clock, the real binaries in a window under Xvfb (CPU,
-# memory, first frame), the browser pages in headless chromium (payload,
-# first frame, CPU) and a longer fuzzing run when clang is there.
+# Builds the bench preset (Release, in build-bench) and runs every benchmark,
+# printing Markdown for bench/RESULTS.md: the machine, headless run times, the
+# window's painter, pacing on the real clock, the real binaries in a window
+# under Xvfb (CPU, memory, first frame), the browser pages in headless chromium
+# (payload, first frame, CPU) and a longer fuzzing run when clang is there.
 #
 #   bench/run.sh [--quick] [--fuzz-seconds=N] [--no-fuzz] [--no-web] [--present-cost]
 #
@@ -37,8 +37,9 @@ log="$build/bench-logs"
 # Google Benchmark and Xvfb (only those missing); fuzz/run.sh sees to clang.
 "$root/scripts/setup.sh" --for=bench
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTU_BENCH=ON >/dev/null
-cmake --build "$build" -j"$jobs" --target bench_headless bench_pacing bench_window \
+cd "$root"
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$jobs" --target bench_headless bench_pacing bench_window \
   bench_headless_rss bench_present_cost bench_painter tu_present_probe tika umzug >/dev/null
 mkdir -p "$log"
 
@@ -97,9 +98,7 @@ fi
 # Fuzzing, longer than the short run in the tests.
 if [ "$fuzz" = yes ] && command -v clang++-14 >/dev/null 2>&1; then
   fbuild="$root/build-fuzz"
-  if CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fbuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-       -DTU_FUZZ=ON -DTU_TESTS=OFF -DTU_BENCH=OFF >/dev/null 2>&1 &&
-     cmake --build "$fbuild" -j"$jobs" --target fuzz_all >/dev/null 2>&1; then
+  if cmake --preset fuzz >/dev/null 2>&1 && cmake --build --preset fuzz -j"$jobs" >/dev/null 2>&1; then
     echo
     echo "### Fuzzing (libFuzzer with ASan and UBSan, $fuzz_seconds s per target, $((jobs / 2 > 0 ? jobs / 2 : 1)) jobs)"
     echo
@@ -124,7 +123,7 @@ if [ "$fuzz" = yes ] && command -v clang++-14 >/dev/null 2>&1; then
     done
   else
     echo
-    echo "(The fuzz build failed or is not part of the project yet: add add_subdirectory(fuzz) to CMakeLists.txt.)"
+    echo "(The fuzz build failed: cmake --workflow --preset fuzz shows why.)"
   fi
 fi
 exit $status

@@ -24,7 +24,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -44,6 +43,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/xvfb.h"
+
 extern char** environ;
 
 namespace {
@@ -58,11 +59,6 @@ void SleepUntilNs(long long t) {
   timespec ts{time_t(t / 1'000'000'000LL), long(t % 1'000'000'000LL)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
 }
 
 // Spawns argv with extra environment entries; stdout goes to /dev/null,
@@ -346,42 +342,6 @@ long HeadlessRssWithoutSdl(const std::string& program, int seconds) {
   return code == 0 ? kb : -1;
 }
 
-class Xvfb {
- public:
-  // `screen` as Xvfb takes it: WxHxDEPTH.
-  bool Start(const std::string& screen) {
-    for (int n = 90; n < 200; ++n) {
-      const std::string number = std::to_string(n);
-      const std::string socket = std::string("/tmp/.X11-unix/X").append(number);
-      if (Exists(socket) || Exists(std::string("/tmp/.X").append(number).append("-lock"))) continue;
-      display_ = std::string(":").append(number);
-      pid_ = Spawn({"Xvfb", display_, "-screen", "0", screen, "-nolisten", "tcp"}, {});
-      if (pid_ < 0) return false;
-      for (int i = 0; i < 500; ++i) {
-        if (Exists(socket)) return true;
-        int status;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) break;  // lost the race for the display
-        usleep(10'000);
-      }
-      Stop();
-    }
-    return false;
-  }
-  void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  ~Xvfb() { Stop(); }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 // One X server per screen size, started when first asked for; or the one
 // display given on the command line for all.
 class Displays {
@@ -391,11 +351,13 @@ class Displays {
     if (fixed_) return fixed_;
     auto& server = servers_[screen];
     if (!server) {
-      server = std::make_unique<Xvfb>();
-      if (!server->Start(screen)) {
-        servers_.erase(screen);
-        return std::nullopt;
-      }
+      const std::string binary = testing_support::FindInPath("Xvfb");
+      if (binary.empty()) return std::nullopt;
+      server = std::make_unique<testing_support::Xvfb>(binary, screen);
+    }
+    if (server->display().empty()) {
+      servers_.erase(screen);
+      return std::nullopt;
     }
     return server->display();
   }
@@ -403,7 +365,7 @@ class Displays {
 
  private:
   std::optional<std::string> fixed_;
-  std::map<std::string, std::unique_ptr<Xvfb>> servers_;
+  std::map<std::string, std::unique_ptr<testing_support::Xvfb>> servers_;
 };
 
 std::optional<std::string> Flag(int argc, char** argv, const char* name) {

@@ -44,8 +44,10 @@ foreach(program tika umzug)
 endforeach()
 
 # ---- Manual pages and the changelog -----------------------------------------
-# Written by hand (share/man, CHANGELOG); installed compressed, as Debian has
-# them (without a time stamp in the gzip header, so the build is repeatable).
+# Written by hand (share/man, CHANGELOG; the manual pages' options, keys and
+# version by tools/option_docs, cmake/Docs.cmake); installed compressed, as
+# Debian has them (without a time stamp in the gzip header, so the build is
+# repeatable).
 find_program(TU_GZIP gzip)
 set(TU_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tika-umzug)
 foreach(entry "share/man/tika.1|man/tika.1|${CMAKE_INSTALL_MANDIR}/man1"

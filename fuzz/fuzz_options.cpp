@@ -146,7 +146,7 @@ std::vector<std::string> ProgramArguments(const std::vector<std::string>& args) 
 
 std::string KeyName(const host::HostKey& key) {
   for (const host::NamedKey& k : host::KeyNames()) {
-    if (k.key == key) return std::string(k.name);
+    if (host::ParseKeyName(k.name) == key) return std::string(k.name);
   }
   Fail("a key without a name");
 }

@@ -1,28 +1,27 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Builds the libFuzzer targets with clang in build-fuzz and runs each of them
-# for a while (default 15 s; first argument: seconds). Exit code 0 when no
-# fuzzer found a broken invariant, a crash or a sanitizer report. Installs
-# clang-14 and libclang-rt-14-dev when missing (scripts/setup.sh --for=fuzz)
-# unless CXX names another clang.
+# Builds the libFuzzer targets with clang (the fuzz preset, in build-fuzz) and
+# runs each of them for a while (default 15 s; first argument: seconds). Exit
+# code 0 when no fuzzer found a broken invariant, a crash or a sanitizer
+# report. Installs clang-14 and libclang-rt-14-dev when missing
+# (scripts/setup.sh --for=fuzz) unless CXX names another clang.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build-fuzz"
 seconds=${1:-15}
-cc=${CC:-clang-14}
-cxx=${CXX:-clang++-14}
-if [ -z "${CXX:-}" ]; then
+compilers=""
+if [ -n "${CXX:-}" ]; then
+  compilers="-DCMAKE_C_COMPILER=${CC:-clang-14} -DCMAKE_CXX_COMPILER=$CXX"
+else
   "$root/scripts/setup.sh" --for=fuzz
 fi
-if ! command -v "$cxx" >/dev/null 2>&1; then
-  echo "fuzz/run.sh: $cxx not found (Debian: apt-get install clang-14 libclang-rt-14-dev)" >&2
+if ! command -v "${CXX:-clang++-14}" >/dev/null 2>&1; then
+  echo "fuzz/run.sh: ${CXX:-clang++-14} not found (Debian: apt-get install clang-14 libclang-rt-14-dev)" >&2
   exit 2
 fi
-CC=$cc CXX=$cxx cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTU_FUZZ=ON \
-  -DTU_TESTS=OFF -DTU_BENCH=OFF -DTU_FUZZ_SECONDS="$seconds" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_all
-if [ ! -f "$build/fuzz/CTestTestfile.cmake" ]; then
-  echo "fuzz/run.sh: the fuzz folder is not part of the build; add add_subdirectory(fuzz) to CMakeLists.txt" >&2
-  exit 2
-fi
-ctest --test-dir "$build/fuzz" -j2 --output-on-failure
+cd "$root"
+# shellcheck disable=SC2086
+cmake --preset fuzz -DTU_FUZZ_SECONDS="$seconds" $compilers >/dev/null
+: "${CMAKE_BUILD_PARALLEL_LEVEL:=$(nproc)}"
+export CMAKE_BUILD_PARALLEL_LEVEL
+cmake --build --preset fuzz
+ctest --preset fuzz -j2

@@ -21,10 +21,11 @@ TU_EXTRA_PACKAGES=${TU_WEB_EXTRA_PACKAGES:-} scripts/setup.sh --for=web
 
 # Emscripten's tools run under Debian's python and find Debian's node modules.
 export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
-build=${TU_WEB_BUILD_DIR:-build-web}
-cmake -S . -B "$build" --toolchain cmake/toolchain-web.cmake -DCMAKE_BUILD_TYPE=Release \
-  ${TU_WEB_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# The web preset: build-web, Release, cmake/toolchain-web.cmake.
+build=build-web
+# shellcheck disable=SC2086
+cmake --preset web ${TU_WEB_CMAKE_ARGS:-} >/dev/null
+cmake --build --preset web -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 mkdir -p "$out"
 for program in tika umzug; do
   cp "$build/web/$program.html" "$build/web/$program.js" "$build/web/$program.wasm" "$out/"

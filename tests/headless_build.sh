@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# The headless-only build (TU_WINDOW=OFF): configured and built in BUILD_DIR
-# (default build-headless), no SDL2 header reaches any of its objects, the
-# programs run headless, and without --headless they refuse with one line and
-# exit code 2.
+# The headless-only build (the headless preset, TU_WINDOW=OFF, in
+# build-headless): built with its tests, which pass; no SDL2 header reaches
+# any of its objects; the programs run headless, and without --headless they
+# refuse with one line and exit code 2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-headless}
+build=build-headless
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTU_WINDOW=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tika umzug
+cmake --workflow --preset headless
 
 fail() {
   echo "FAIL: $*" >&2

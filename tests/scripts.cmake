@@ -8,3 +8,6 @@ foreach(program tika umzug)
                    -DVERSION=${PROJECT_VERSION} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/cli
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/host/check_cli.cmake)
 endforeach()
+
+# README.md and the manual pages say of the options what the tables say.
+add_test(NAME option_docs.up_to_date COMMAND option_docs check ${CMAKE_SOURCE_DIR})

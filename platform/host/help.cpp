@@ -2,7 +2,9 @@
 #include "platform/host/help.h"
 
 #include <string_view>
+#include <vector>
 
+#include "platform/host/key_names.h"
 #include "platform/host/options.h"
 
 namespace host {
@@ -23,7 +25,8 @@ void AppendOption(std::string& text, const OptionEntry& o) {
   }
   line.resize(kHelpColumn, ' ');
   bool first = true;
-  std::string_view rest = o.help;
+  const std::string help = OptionHelp(o);
+  std::string_view rest = help;
   while (!rest.empty()) {
     size_t blank = rest.find(' ');
     size_t quote = rest.find('"');
@@ -45,6 +48,30 @@ void AppendOption(std::string& text, const OptionEntry& o) {
     first = false;
   }
   text += line + "\n";
+}
+
+// The key names' groups ("A..Z", "Up Down ... Del"), joined by commas and
+// wrapped without breaking a group.
+void AppendKeyNames(std::string& text) {
+  const std::vector<KeyNameGroup> groups = KeyNameGroups();
+  std::string line;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const KeyNameGroup& g = groups[i];
+    std::string item;
+    for (const std::string_view name : g.names) {
+      if (!item.empty()) item += g.run ? ".." : " ";
+      item += name;
+    }
+    if (!g.note.empty()) ((item += " (") += g.note) += ')';
+    if (i + 1 < groups.size()) item += ',';
+    if (!line.empty() && 2 + line.size() + 1 + item.size() > kHelpWidth) {
+      ((text += "  ") += line) += '\n';
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += item;
+  }
+  ((text += "  ") += line) += '\n';
 }
 
 }  // namespace
@@ -81,10 +108,9 @@ std::string HelpText(const ProgramInfo& p) {
   for (const OptionEntry& o : HostOptions()) AppendOption(text, o);
   text +=
       "\n"
-      "Key names for --key (case matters):\n"
-      "  Enter Esc Space Tab Backspace, A..Z, a..z, 0..9, F1..F12,\n"
-      "  Up Down Left Right Home End PgUp PgDn Ins Del,\n"
-      "  Ctrl-A..Ctrl-Z (Ctrl-C is an ordinary key), Ctrl-Break\n"
+      "Key names for --key (case matters):\n";
+  AppendKeyNames(text);
+  text +=
       "\n"
       "In the window: Alt+Enter toggles full screen; PrintScreen saves the screen as\n"
       "" +

@@ -9,7 +9,7 @@
 namespace host {
 
 std::string HelpText(const ProgramInfo& program);
-std::string VersionText(const ProgramInfo& program);  // "tika 2.2.0\n"
+std::string VersionText(const ProgramInfo& program);  // "tika <project version>\n"
 std::string UsageHint(const ProgramInfo& program);    // "Try 'tika --help'.\n"
 
 }  // namespace host

@@ -1,70 +1,81 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/host/key_names.h"
 
+#include <optional>
+
+#include "platform/host/key_mapping.h"
+
 namespace host {
 namespace {
 
-// The command line's key names and their BIOS codes (scan code << 8 | character).
+constexpr Held S = Held::kShift;
+constexpr Held C = Held::kCtrl;
+
+// Each name's physical key, by its browser name in the keyboard table
+// (key_mapping.cpp), and what is held with it: the BIOS code is the table's.
+// clang-format off
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", {false, 0x1C0D}},     {"Esc", {false, 0x011B}},
-    {"Space", {false, 0x3920}},     {"Tab", {false, 0x0F09}},
-    {"Backspace", {false, 0x0E08}}, {"A", {false, 0x1E41}},
-    {"B", {false, 0x3042}},         {"C", {false, 0x2E43}},
-    {"D", {false, 0x2044}},         {"E", {false, 0x1245}},
-    {"F", {false, 0x2146}},         {"G", {false, 0x2247}},
-    {"H", {false, 0x2348}},         {"I", {false, 0x1749}},
-    {"J", {false, 0x244A}},         {"K", {false, 0x254B}},
-    {"L", {false, 0x264C}},         {"M", {false, 0x324D}},
-    {"N", {false, 0x314E}},         {"O", {false, 0x184F}},
-    {"P", {false, 0x1950}},         {"Q", {false, 0x1051}},
-    {"R", {false, 0x1352}},         {"S", {false, 0x1F53}},
-    {"T", {false, 0x1454}},         {"U", {false, 0x1655}},
-    {"V", {false, 0x2F56}},         {"W", {false, 0x1157}},
-    {"X", {false, 0x2D58}},         {"Y", {false, 0x1559}},
-    {"Z", {false, 0x2C5A}},         {"a", {false, 0x1E61}},
-    {"b", {false, 0x3062}},         {"c", {false, 0x2E63}},
-    {"d", {false, 0x2064}},         {"e", {false, 0x1265}},
-    {"f", {false, 0x2166}},         {"g", {false, 0x2267}},
-    {"h", {false, 0x2368}},         {"i", {false, 0x1769}},
-    {"j", {false, 0x246A}},         {"k", {false, 0x256B}},
-    {"l", {false, 0x266C}},         {"m", {false, 0x326D}},
-    {"n", {false, 0x316E}},         {"o", {false, 0x186F}},
-    {"p", {false, 0x1970}},         {"q", {false, 0x1071}},
-    {"r", {false, 0x1372}},         {"s", {false, 0x1F73}},
-    {"t", {false, 0x1474}},         {"u", {false, 0x1675}},
-    {"v", {false, 0x2F76}},         {"w", {false, 0x1177}},
-    {"x", {false, 0x2D78}},         {"y", {false, 0x1579}},
-    {"z", {false, 0x2C7A}},         {"1", {false, 0x0231}},
-    {"2", {false, 0x0332}},         {"3", {false, 0x0433}},
-    {"4", {false, 0x0534}},         {"5", {false, 0x0635}},
-    {"6", {false, 0x0736}},         {"7", {false, 0x0837}},
-    {"8", {false, 0x0938}},         {"9", {false, 0x0A39}},
-    {"0", {false, 0x0B30}},         {"F1", {false, 0x3B00}},
-    {"F2", {false, 0x3C00}},        {"F3", {false, 0x3D00}},
-    {"F4", {false, 0x3E00}},        {"F5", {false, 0x3F00}},
-    {"F6", {false, 0x4000}},        {"F7", {false, 0x4100}},
-    {"F8", {false, 0x4200}},        {"F9", {false, 0x4300}},
-    {"F10", {false, 0x4400}},       {"F11", {false, 0x8500}},
-    {"F12", {false, 0x8600}},       {"Up", {false, 0x4800}},
-    {"Down", {false, 0x5000}},      {"Left", {false, 0x4B00}},
-    {"Right", {false, 0x4D00}},     {"Home", {false, 0x4700}},
-    {"End", {false, 0x4F00}},       {"PgUp", {false, 0x4900}},
-    {"PgDn", {false, 0x5100}},      {"Ins", {false, 0x5200}},
-    {"Del", {false, 0x5300}},       {"Ctrl-A", {false, 0x1E01}},
-    {"Ctrl-B", {false, 0x3002}},    {"Ctrl-C", {false, 0x2E03}},
-    {"Ctrl-D", {false, 0x2004}},    {"Ctrl-E", {false, 0x1205}},
-    {"Ctrl-F", {false, 0x2106}},    {"Ctrl-G", {false, 0x2207}},
-    {"Ctrl-H", {false, 0x2308}},    {"Ctrl-I", {false, 0x1709}},
-    {"Ctrl-J", {false, 0x240A}},    {"Ctrl-K", {false, 0x250B}},
-    {"Ctrl-L", {false, 0x260C}},    {"Ctrl-M", {false, 0x320D}},
-    {"Ctrl-N", {false, 0x310E}},    {"Ctrl-O", {false, 0x180F}},
-    {"Ctrl-P", {false, 0x1910}},    {"Ctrl-Q", {false, 0x1011}},
-    {"Ctrl-R", {false, 0x1312}},    {"Ctrl-S", {false, 0x1F13}},
-    {"Ctrl-T", {false, 0x1414}},    {"Ctrl-U", {false, 0x1615}},
-    {"Ctrl-V", {false, 0x2F16}},    {"Ctrl-W", {false, 0x1117}},
-    {"Ctrl-X", {false, 0x2D18}},    {"Ctrl-Y", {false, 0x1519}},
-    {"Ctrl-Z", {false, 0x2C1A}},    {"Ctrl-Break", {true, pc::kBreakKey}},
+    {"Enter", "Enter"}, {"Esc", "Escape"}, {"Space", "Space"},
+    {"Tab", "Tab"}, {"Backspace", "Backspace"},
+    {"A", "KeyA", S}, {"B", "KeyB", S}, {"C", "KeyC", S}, {"D", "KeyD", S}, {"E", "KeyE", S},
+    {"F", "KeyF", S}, {"G", "KeyG", S}, {"H", "KeyH", S}, {"I", "KeyI", S}, {"J", "KeyJ", S},
+    {"K", "KeyK", S}, {"L", "KeyL", S}, {"M", "KeyM", S}, {"N", "KeyN", S}, {"O", "KeyO", S},
+    {"P", "KeyP", S}, {"Q", "KeyQ", S}, {"R", "KeyR", S}, {"S", "KeyS", S}, {"T", "KeyT", S},
+    {"U", "KeyU", S}, {"V", "KeyV", S}, {"W", "KeyW", S}, {"X", "KeyX", S}, {"Y", "KeyY", S},
+    {"Z", "KeyZ", S},
+    {"a", "KeyA"}, {"b", "KeyB"}, {"c", "KeyC"}, {"d", "KeyD"}, {"e", "KeyE"}, {"f", "KeyF"},
+    {"g", "KeyG"}, {"h", "KeyH"}, {"i", "KeyI"}, {"j", "KeyJ"}, {"k", "KeyK"}, {"l", "KeyL"},
+    {"m", "KeyM"}, {"n", "KeyN"}, {"o", "KeyO"}, {"p", "KeyP"}, {"q", "KeyQ"}, {"r", "KeyR"},
+    {"s", "KeyS"}, {"t", "KeyT"}, {"u", "KeyU"}, {"v", "KeyV"}, {"w", "KeyW"}, {"x", "KeyX"},
+    {"y", "KeyY"}, {"z", "KeyZ"},
+    {"0", "Digit0"}, {"1", "Digit1"}, {"2", "Digit2"}, {"3", "Digit3"}, {"4", "Digit4"},
+    {"5", "Digit5"}, {"6", "Digit6"}, {"7", "Digit7"}, {"8", "Digit8"}, {"9", "Digit9"},
+    {"F1", "F1"}, {"F2", "F2"}, {"F3", "F3"}, {"F4", "F4"}, {"F5", "F5"}, {"F6", "F6"},
+    {"F7", "F7"}, {"F8", "F8"}, {"F9", "F9"}, {"F10", "F10"}, {"F11", "F11"}, {"F12", "F12"},
+    {"Up", "ArrowUp"}, {"Down", "ArrowDown"}, {"Left", "ArrowLeft"}, {"Right", "ArrowRight"},
+    {"Home", "Home"}, {"End", "End"}, {"PgUp", "PageUp"},
+    {"PgDn", "PageDown"}, {"Ins", "Insert"}, {"Del", "Delete"},
+    {"Ctrl-A", "KeyA", C}, {"Ctrl-B", "KeyB", C}, {"Ctrl-C", "KeyC", C}, {"Ctrl-D", "KeyD", C},
+    {"Ctrl-E", "KeyE", C}, {"Ctrl-F", "KeyF", C}, {"Ctrl-G", "KeyG", C}, {"Ctrl-H", "KeyH", C},
+    {"Ctrl-I", "KeyI", C}, {"Ctrl-J", "KeyJ", C}, {"Ctrl-K", "KeyK", C}, {"Ctrl-L", "KeyL", C},
+    {"Ctrl-M", "KeyM", C}, {"Ctrl-N", "KeyN", C}, {"Ctrl-O", "KeyO", C}, {"Ctrl-P", "KeyP", C},
+    {"Ctrl-Q", "KeyQ", C}, {"Ctrl-R", "KeyR", C}, {"Ctrl-S", "KeyS", C}, {"Ctrl-T", "KeyT", C},
+    {"Ctrl-U", "KeyU", C}, {"Ctrl-V", "KeyV", C}, {"Ctrl-W", "KeyW", C}, {"Ctrl-X", "KeyX", C},
+    {"Ctrl-Y", "KeyY", C}, {"Ctrl-Z", "KeyZ", C},
+    {"Ctrl-Break", "Pause", C},
 };
+// clang-format on
+
+// What the help says of a key beside its name.
+struct KeyNote {
+  std::string_view name, note;
+};
+constexpr KeyNote kKeyNotes[] = {{"Ctrl-C", "Ctrl-C is an ordinary key"}};
+
+// The number that a name ends in ("F12": 12), and where it starts ("F12": 1);
+// nothing when the name ends in no digit.
+struct Ending {
+  size_t start;
+  unsigned number;
+};
+std::optional<Ending> NumberAtTheEnd(std::string_view name) {
+  size_t start = name.size();
+  while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+  if (start == name.size()) return std::nullopt;
+  unsigned number = 0;
+  for (const char c : name.substr(start)) number = number * 10 + unsigned(c - '0');
+  return Ending{start, number};
+}
+
+// Whether `b` counts on from `a`: "A" "B", "Ctrl-Y" "Ctrl-Z", "F9" "F10".
+bool Follows(std::string_view a, std::string_view b) {
+  const auto na = NumberAtTheEnd(a), nb = NumberAtTheEnd(b);
+  if (na && nb && na->start > 0) {
+    return a.substr(0, na->start) == b.substr(0, nb->start) && na->number + 1 == nb->number;
+  }
+  return a.size() == b.size() && !a.empty() &&
+         a.substr(0, a.size() - 1) == b.substr(0, b.size() - 1) && b.back() == a.back() + 1;
+}
 
 }  // namespace
 
@@ -74,9 +85,41 @@ std::span<const NamedKey> KeyNames() {
 
 std::optional<HostKey> ParseKeyName(std::string_view name) {
   for (const NamedKey& k : kNamedKeys) {
-    if (k.name == name) return k.key;
+    if (k.name != name) continue;
+    KeyPress press;
+    press.scan = PcScanFromBrowserCode(k.key).value_or(0);
+    press.modifiers.shift = k.held == Held::kShift;
+    press.modifiers.ctrl = k.held == Held::kCtrl;
+    return TranslateKey(press);
   }
   return std::nullopt;
+}
+
+std::vector<KeyNameGroup> KeyNameGroups() {
+  std::vector<KeyNameGroup> groups;
+  const std::span<const NamedKey> names = KeyNames();
+  for (size_t i = 0; i < names.size();) {
+    size_t last = i;
+    while (last + 1 < names.size() && Follows(names[last].name, names[last + 1].name)) ++last;
+    const bool run = last >= i + 2;
+    if (!run) last = i;
+    if (run || groups.empty() || groups.back().run || !groups.back().note.empty()) {
+      groups.push_back({run, {}, {}});
+    }
+    KeyNameGroup& group = groups.back();
+    if (run) {
+      group.names = {names[i].name, names[last].name};
+    } else {
+      group.names.push_back(names[i].name);
+    }
+    for (size_t k = i; k <= last; ++k) {
+      for (const KeyNote& n : kKeyNotes) {
+        if (n.name == names[k].name) group.note = n.note;
+      }
+    }
+    i = last + 1;
+  }
+  return groups;
 }
 
 }  // namespace host

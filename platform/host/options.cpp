@@ -22,9 +22,21 @@ std::optional<uint64_t> ParseDigits(std::string_view s, size_t max_digits) {
   return v;
 }
 
+// The first and the last day DOS can hold: "1980-01-01 to 2099-12-31". (Four
+// digits by hand: std::to_string would add to the browser page's code.)
+std::string DosDateRange() {
+  std::string range = "YYYY-01-01 to YYYY-12-31";
+  for (int i = 3, first = pc::kFirstDosYear, last = pc::kLastDosYear; i >= 0;
+       --i, first /= 10, last /= 10) {
+    range[size_t(i)] = char('0' + first % 10);
+    range[size_t(14 + i)] = char('0' + last % 10);
+  }
+  return range;
+}
+
 std::string ApplyDate(Options& o, const std::string& v) {
   o.date = ParseDate(v);
-  return o.date ? "" : "expected YYYY-MM-DD, a date from 1980-01-01 to 2099-12-31";
+  return o.date ? "" : "expected YYYY-MM-DD, a date from " + DosDateRange();
 }
 
 std::string ApplyTime(Options& o, const std::string& v) {
@@ -139,61 +151,71 @@ std::string SetVersion(Options& o, const std::string&) {
   return o.version = true, "";
 }
 
-// The ranges below are those of kMaxMilliseconds and kMaxScale; a test holds
-// them together.
 constexpr OptionEntry kOptions[] = {
-    {"headless", "", false, "no window: a virtual clock, as fast as the program allows", "", "",
+    {"headless", "", false, "no window: a virtual clock, as fast as the program allows",
      SetHeadless},
     {"date", "YYYY-MM-DD", false,
-     "the DOS date, from 1980-01-01 to 2099-12-31 (default: the host's local date); the weekday "
-     "follows from it",
-     "1980-01-01 to 2099-12-31", "the host's local date", ApplyDate},
+     "the DOS date, from {dos_dates} (default: the host's local date); the weekday follows from "
+     "it",
+     ApplyDate},
     {"time", "HH:MM[:SS]", false,
      "the DOS time at the start, from 00:00 to 23:59:59 (default: the host's local time); it runs "
      "on from there. Without --date and --time the window's DOS date and time follow the host's "
      "clock, also when it is set while the program runs; headless, they start from it and run "
      "on the virtual clock",
-     "00:00 to 23:59:59", "the host's local time", ApplyTime},
+     ApplyTime},
     {"key", "MS:NAME", true,
-     "press the key NAME at MS milliseconds after the start, MS from 0 to 999999999999; "
-     "repeatable",
-     "0 to 999999999999", "", ApplyKey},
+     "press the key NAME at MS milliseconds after the start, MS from 0 to {max_ms}; repeatable",
+     ApplyKey},
     {"screenshot", "MS:FILE", true,
-     "write the screen as shown at MS milliseconds (0 to 999999999999) to the PNG file FILE, at "
-     "the mode's own size (640x480, 320x200, 720x400 or 360x400); repeatable; one still pending "
-     "when the program ends shows the final screen",
-     "0 to 999999999999", "", ApplyScreenshot},
+     "write the screen as shown at MS milliseconds (0 to {max_ms}) to the PNG file FILE, at the "
+     "mode's own size (640x480, 320x200, 720x400 or 360x400); repeatable; one still pending when "
+     "the program ends shows the final screen",
+     ApplyScreenshot},
     {"dump-screen", "FILE", false,
      "at exit, write to FILE the line \"TEXTSCREEN cols rows cursor_row cursor_col\" (the cursor "
      "counted from 1) followed by the text page's raw bytes, character and attribute per cell, "
      "row by row; when a graphics mode is shown, only the line \"GRAPHICS mode\" (the BIOS "
      "mode number in decimal, 18 or 19)",
-     "", "", ApplyDumpScreen},
+     ApplyDumpScreen},
     {"startup-mode", "N", false,
-     "the video mode at the start: 0-3, 7, 259 (80x50 text), 18 (640x480, 16 colours) or 19 "
-     "(320x200, 256 colours) (default: 3)",
-     "0-3, 7, 259 (80x50 text), 18 (640x480, 16 colours) or 19", "3", ApplyStartupMode},
+     "the video mode at the start: {startup_modes} (default: {default_startup_mode})",
+     ApplyStartupMode},
     {"max-time", "MS", false,
      "end with exit code 124, and a line on standard error, when the program still runs at MS "
-     "milliseconds, from 1 to 999999999999 (default: 600000 headless; in a window only when "
-     "given)",
-     "1 to 999999999999", "600000", ApplyMaxTime},
+     "milliseconds, from 1 to {max_ms} (default: {default_max_time} headless; in a window only "
+     "when given)",
+     ApplyMaxTime},
     {"scale", "N", false,
-     "window size: N times 656x496 points, the 640x480 picture with its border, N from 1 to 16 "
-     "(default: 2 when that fits the desktop, else 1, else as large as fits); a HiDPI display "
-     "has more pixels to a point",
-     "1 to 16", "2 when that fits the desktop, else 1", ApplyScale},
-    {"fullscreen", "", false, "start in full screen", "", "", SetFullscreen},
+     "window size: N times 656x496 points, the 640x480 picture with its border, N from 1 to "
+     "{max_scale} (default: 2 when that fits the desktop, else 1, else as large as fits); a HiDPI "
+     "display has more pixels to a point",
+     ApplyScale},
+    {"fullscreen", "", false, "start in full screen", SetFullscreen},
     {"hold", "", false,
      "keep the window on the last screen after the program has ended, until a key, a click or "
      "closing it",
-     "", "", SetHold},
+     SetHold},
     {"renderer", "WAY", false,
      "how the window is drawn: gpu, cpu or auto, the GPU where the display has one (default: "
      "auto, or the environment variable TU_RENDERER)",
-     "gpu, cpu or auto", "auto", ApplyRenderer},
-    {"help", "", false, "show this help and exit", "", "", SetHelp},
-    {"version", "", false, "show the version and exit", "", "", SetVersion},
+     ApplyRenderer},
+    {"help", "", false, "show this help and exit", SetHelp},
+    {"version", "", false, "show the version and exit", SetVersion},
+};
+
+// The facts that the help texts name in braces.
+struct HelpFact {
+  std::string_view name;
+  std::string (*text)();
+};
+constexpr HelpFact kHelpFacts[] = {
+    {"max_ms", [] { return std::to_string(kMaxMilliseconds); }},
+    {"max_scale", [] { return std::to_string(kMaxScale); }},
+    {"default_max_time", [] { return std::to_string(Options().max_time_ms); }},
+    {"dos_dates", DosDateRange},
+    {"startup_modes", pc::StartupModeWords},
+    {"default_startup_mode", [] { return std::to_string(Options().startup_mode); }},
 };
 
 }  // namespace
@@ -216,6 +238,22 @@ std::string RendererNames() {
     names += kRenderers[i].name;
   }
   return names;
+}
+
+std::string OptionHelp(const OptionEntry& option) {
+  std::string text;
+  std::string_view rest = option.help;
+  for (size_t open; (open = rest.find('{')) != std::string_view::npos;) {
+    const size_t close = rest.find('}', open);
+    const std::string_view name = rest.substr(open + 1, close - open - 1);
+    text += rest.substr(0, open);
+    const auto fact = std::find_if(std::begin(kHelpFacts), std::end(kHelpFacts),
+                                   [&](const HelpFact& f) { return f.name == name; });
+    text += fact != std::end(kHelpFacts) ? fact->text()
+                                         : std::string(rest.substr(open, close - open + 1));
+    rest = close == std::string_view::npos ? std::string_view() : rest.substr(close + 1);
+  }
+  return text += rest;
 }
 
 std::string Quoted(std::string_view s) {
@@ -258,7 +296,7 @@ std::optional<pc::DosDate> ParseDate(const std::string& text) {
   const auto m = ParseDigits(std::string_view(text).substr(5, 2), 2);
   const auto d = ParseDigits(std::string_view(text).substr(8, 2), 2);
   if (!y || !m || !d) return std::nullopt;
-  if (*y < 1980 || *y > 2099 || *m < 1 || *m > 12) return std::nullopt;
+  if (*y < pc::kFirstDosYear || *y > pc::kLastDosYear || *m < 1 || *m > 12) return std::nullopt;
   if (*d < 1 || *d > uint64_t(pc::DaysInMonth(int(*y), int(*m)))) return std::nullopt;
   pc::DosDate date{uint16_t(*y), uint8_t(*m), uint8_t(*d), 0};
   date.day_of_week = pc::DayOfWeek(date.year, date.month, date.day);

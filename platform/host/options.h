@@ -64,22 +64,25 @@ struct Options {
 };
 
 // One host option as the parser, --help, the manual pages and the README know
-// it. The descriptions elsewhere are checked against these fields.
+// it (tools/option_docs writes the latter two from this table).
 struct OptionEntry {
   std::string_view name;   // without the leading "--"
   std::string_view value;  // the value's syntax ("YYYY-MM-DD"); empty for a flag
   bool repeatable;
-  // What --help says, one paragraph (wrapped there). It states the range and
-  // the default in the words below.
+  // What --help says, one paragraph (wrapped there), with its range and
+  // default. Names in braces stand for the facts that OptionHelp() puts in:
+  // {max_ms}, {max_scale}, {default_max_time}, {dos_dates}, {startup_modes},
+  // {default_startup_mode}.
   std::string_view help;
-  std::string_view range;         // the values allowed; empty when any
-  std::string_view default_text;  // as "default: <text>"; empty when none
   // Stores the value; returns what the value should have been when it is bad.
   std::string (*apply)(Options& o, const std::string& value);
 };
 
 // Every host option, in the order --help lists them.
 std::span<const OptionEntry> HostOptions();
+
+// The option's help with the facts in place of their names.
+std::string OptionHelp(const OptionEntry& option);
 
 // Either the options or one line saying what is wrong, naming the option.
 struct ParseResult {
@@ -96,7 +99,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string Quoted(std::string_view s);
 
 // The value parsers, for reuse and tests: nothing when malformed or out of range.
-std::optional<pc::DosDate> ParseDate(const std::string& text);  // YYYY-MM-DD, 1980..2099
+std::optional<pc::DosDate> ParseDate(const std::string& text);  // YYYY-MM-DD, a DOS year
 std::optional<pc::DosTime> ParseTime(const std::string& text);  // HH:MM or HH:MM:SS
 // Digits only (leading zeros allowed), at most kMaxMilliseconds.
 std::optional<uint64_t> ParseMilliseconds(const std::string& text);

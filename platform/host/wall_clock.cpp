@@ -30,7 +30,7 @@ WallTime LocalWallTime() {
 }
 
 bool IsDosYear(int year) {
-  return year >= 1980 && year <= 2099;
+  return year >= pc::kFirstDosYear && year <= pc::kLastDosYear;
 }
 
 bool RebaseDosClock(pc::DosClockStart& config, pc::Nanos now, const WallTime& wall) {

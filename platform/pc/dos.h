@@ -24,6 +24,10 @@ struct ProgramExit {
 inline constexpr int kExitHeapExhausted = 203;
 inline constexpr int kExitBreak = 255;
 
+// The years a DOS date holds.
+inline constexpr uint16_t kFirstDosYear = 1980;
+inline constexpr uint16_t kLastDosYear = 2099;
+
 struct DosDate {
   uint16_t year = 1980;
   uint8_t month = 1;

@@ -60,5 +60,9 @@ std::span<const uint16_t> StartupModes();
 std::string_view StartupModeSummary(uint16_t n);
 // "0, 1, 2, 3, 7, 259, 18, 19"
 std::string StartupModeList();
+// The start-up modes for a help text: "0-3, 7, 259 (80x50 text), 18 (640x480,
+// 16 colours) or 19 (320x200, 256 colours)". The 25-row text modes go without
+// their summary, and three or more numbers in a row as a range.
+std::string StartupModeWords();
 
 }  // namespace pc

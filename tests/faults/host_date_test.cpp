@@ -10,8 +10,8 @@
 
 #include "tests/faults/process.h"
 #include "tests/support/fake_wall_clock.h"
+#include "tests/support/spawn.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/xvfb.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "platform/entry/hosts.h"
 #include "platform/pc/fonts.h"
-#include "test_programs.h"
+#include "tests/host/test_programs.h"
 
 namespace {
 
@@ -248,7 +248,7 @@ TEST(HostMain, HelpListsEverything) {
 TEST(HostMain, Version) {
   const auto r = RunHost(Info(host_test::TerminatedProgram), {"--version"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "probe 2.2.0\n");
+  EXPECT_EQ(r.out, "probe " TU_VERSION "\n");
 }
 
 TEST(HostMain, BadOptionsStartNothing) {

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,11 +75,34 @@ TEST(KeyNames, ListIsCompleteAndUnique) {
   std::set<std::string> names;
   for (const host::NamedKey& k : host::KeyNames()) {
     EXPECT_TRUE(names.insert(std::string(k.name)).second) << k.name;
-    EXPECT_EQ(host::ParseKeyName(k.name), k.key);
+    EXPECT_TRUE(host::ParseKeyName(k.name)) << k.name;
   }
   // 5 named, 52 letters, 10 digits, 12 function keys, 10 cursor keys, 26
   // control keys and Ctrl-Break.
   EXPECT_EQ(names.size(), 5u + 52 + 10 + 12 + 10 + 26 + 1);
+}
+
+// The groups that --help, the manual pages and the README show.
+TEST(KeyNames, GroupsAsTheHelpListsThem) {
+  std::vector<std::string> shown;
+  for (const host::KeyNameGroup& g : host::KeyNameGroups()) {
+    std::string text;
+    for (const std::string_view name : g.names) {
+      if (!text.empty()) text += g.run ? ".." : " ";
+      text += name;
+    }
+    if (!g.note.empty()) text += " (" + std::string(g.note) + ")";
+    shown.push_back(text);
+  }
+  const std::vector<std::string> expected = {"Enter Esc Space Tab Backspace",
+                                             "A..Z",
+                                             "a..z",
+                                             "0..9",
+                                             "F1..F12",
+                                             "Up Down Left Right Home End PgUp PgDn Ins Del",
+                                             "Ctrl-A..Ctrl-Z (Ctrl-C is an ordinary key)",
+                                             "Ctrl-Break"};
+  EXPECT_EQ(shown, expected);
 }
 
 }  // namespace

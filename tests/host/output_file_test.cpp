@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "test_programs.h"
+#include "tests/host/test_programs.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "test_programs.h"
+#include "tests/host/test_programs.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -17,6 +17,7 @@
 
 #include "platform/pc/interrupts.h"
 #include "platform/pc/registers.h"
+#include "tests/host/dos_clock.h"
 
 namespace host_test {
 
@@ -91,15 +92,7 @@ void TerminatedProgram(pc::Machine&) {
 }
 
 void DateProgram(pc::Machine& m) {
-  pc::Registers date;
-  date.ax = 0x2A00;
-  pc::Int21(m, date);
-  pc::Registers time;
-  time.ax = 0x2C00;
-  pc::Int21(m, time);
-  const bool ok = date.cx == 1996 && date.dh() == 2 && date.dl() == 29 && date.al() == 4 &&
-                  time.ch() == 23 && time.cl() == 59 && time.dh() == 30;
-  pc::Exit(ok ? 0 : 1);
+  pc::Exit(DosNow(m).rfind("1996-02-29 4 23:59:30.", 0) == 0 ? 0 : 1);
 }
 
 void DosDateProgram(pc::Machine& m) {

@@ -315,6 +315,9 @@ check_deb() {
   name=$(dpkg-deb -f "$deb" Package)
   [[ $name =~ ^[a-z0-9][a-z0-9+.-]+$ ]] || fail "bad package name '$name'"
   [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "Version is $(dpkg-deb -f "$deb" Version), not $version"
+  # The changelog it carries begins with this version's entry.
+  [[ $(head -n 1 "$source/CHANGELOG") == "$name ($version) "* ]] ||
+    fail "CHANGELOG's newest entry is not for $version: $(head -n 1 "$source/CHANGELOG")"
   if have dpkg; then
     [[ $(dpkg-deb -f "$deb" Architecture) == "$(dpkg --print-architecture)" ]] ||
       fail "Architecture is $(dpkg-deb -f "$deb" Architecture)"

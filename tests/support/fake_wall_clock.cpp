@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/support/xvfb.h"
+#include "tests/support/spawn.h"
 
 namespace testing_support {
 namespace {

@@ -19,4 +19,7 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& add,
 // its standard output and error on /dev/null; its pid, or -1.
 pid_t SpawnQuietly(const std::vector<std::string>& args, const std::vector<std::string>& env);
 
+// The executable `name` in PATH; empty when there is none.
+std::string FindInPath(const std::string& name);
+
 }  // namespace testing_support

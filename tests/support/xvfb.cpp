@@ -16,30 +16,15 @@ extern char** environ;
 
 namespace testing_support {
 
-std::string FindInPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    const size_t end = dirs.find(':', start);
-    const std::string dir =
-        dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return "";
-}
-
 // The server reports its display number on a pipe once it accepts connections.
 Xvfb::Xvfb(const std::string& binary, const std::string& screen,
            const std::vector<std::string>& extra) {
   int fds[2];
   if (pipe(fds) != 0) return;
   const std::string fd = std::to_string(fds[1]);
-  // -noreset: the server would reset whenever its last client goes, and
-  // refuse the next one for a while.
+  // -noreset: the server would reset whenever its last client goes, drop what
+  // that client set (the keyboard layout), and refuse the next one for a
+  // while.
   std::vector<const char*> argv = {binary.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
                                    screen.c_str(), "-nolisten",  "tcp",      "-noreset"};
   for (const std::string& e : extra) argv.push_back(e.c_str());

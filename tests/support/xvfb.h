@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+#include "tests/support/spawn.h"
 
-// The executable `name` in PATH; empty when there is none.
-std::string FindInPath(const std::string& name);
+namespace testing_support {
 
 // An Xvfb server on the first free display number with one screen of
 // `screen` ("1024x768x24") and the further arguments `extra` ("-extension",
-// "GLX"); display() is empty when it did not start.
+// "GLX"); display() is empty when it did not start. It does not reset when
+// its last client goes (-noreset), so it keeps what a client set, such as
+// setxkbmap's keyboard layout.
 class Xvfb {
  public:
   explicit Xvfb(const std::string& binary, const std::string& screen = "1024x768x24",

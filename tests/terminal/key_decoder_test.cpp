@@ -218,7 +218,7 @@ TEST(DecodeKeys, EveryNamedKeyAsATerminalSendsIt) {
       bytes = std::string(1, char(name[5] - 'A' + 1));
     if (name == "Ctrl-Break") continue;  // no byte of its own: Ctrl-C is it
     ASSERT_FALSE(bytes.empty()) << name;
-    std::optional<HostKey> want = named.key;
+    std::optional<HostKey> want = host::ParseKeyName(name);
     if (name == "Ctrl-C") want = kBreak;
     if (name == "Ctrl-I") want = host::ParseKeyName("Tab");
     if (name == "Ctrl-M") want = host::ParseKeyName("Enter");

@@ -5,6 +5,6 @@
 # browser tests against the native build folder given as $1.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-native=${1:-build-test}
+native=${1:-build-dev}
 TU_WEB_EXTRA_PACKAGES="chromium python3-websocket python3-pil" scripts/build-web.sh "$native/web-pages"
 exec /usr/bin/python3 tests/web/test_pages.py "$native/web-pages" "$native"

@@ -260,7 +260,7 @@ TEST(NoDisplay, TheErrorNamesTheDisplay) {
   int n = 90;
   struct stat st;
   while (stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &st) == 0) ++n;
-  const std::string display = ":" + std::to_string(n);
+  const std::string display = std::string(":").append(std::to_string(n));
   faults::ProcessSpec spec;
   spec.args = {kUmzug};
   spec.env = {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "test_programs.h"
+#include "tests/host/test_programs.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb.h"
 
@@ -52,6 +52,23 @@ int Spawn(const std::vector<std::string>& args) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// The keyboard layout that the server on `display` has now, as setxkbmap
+// reports it ("de"); empty when it cannot say.
+std::string ServerLayout(const std::string& setxkbmap, const std::string& display) {
+  const std::string command = setxkbmap + " -display " + display + " -query 2>/dev/null";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return "";
+  std::string layout;
+  char line[256];
+  while (std::fgets(line, sizeof line, p)) {
+    std::istringstream words(line);
+    std::string key, value;
+    if (words >> key >> value && key == "layout:") layout = value;
+  }
+  pclose(p);
+  return layout;
 }
 
 // Waits for the child for at most `seconds`; kills it after that. Its exit
@@ -123,6 +140,10 @@ class LayoutKeys : public ::testing::Test {
     server_ = std::make_unique<testing_support::Xvfb>(xvfb);
     ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
     ASSERT_EQ(Spawn({setxkbmap, "-display", server_->display(), layout}), 0) << layout;
+    // Still set after setxkbmap, the server's last client, has gone: a server
+    // that resets then (Xvfb without -noreset) would take the keys below on a
+    // US layout.
+    ASSERT_EQ(ServerLayout(setxkbmap, server_->display()), layout);
     x_ = std::make_unique<testing_support::XClient>(server_->display());
     if (!x_->ok()) GTEST_SKIP() << x_->reason();
     if (!log_program) return;

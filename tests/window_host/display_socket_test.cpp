@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-#include "test_programs.h"
+#include "tests/host/test_programs.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/pc/interrupts.h"
 #include "platform/pc/registers.h"
 #include "platform/window/run_window.h"
-#include "test_programs.h"
+#include "tests/host/test_programs.h"
 #include "tests/support/spawn.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb.h"
