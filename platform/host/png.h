@@ -10,7 +10,7 @@
 
 namespace host {
 
-// Writes an RGB image; on failure returns false with the reason in `error`.
+// Writes an image as an 8-bit RGB file; on failure returns false with the reason in `error`.
 bool WritePng(const Image& image, const std::string& path, std::string& error);
 // The same into an open file, which it closes.
 bool WritePng(const Image& image, FILE* file, std::string& error);

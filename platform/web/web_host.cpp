@@ -1,22 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/web/web_host.h"
 
-#include <algorithm>
-#include <array>
-
+#include "platform/host/frame_image.h"
 #include "platform/host/key_mapping.h"
 #include "platform/host/wall_clock.h"
 #include "platform/web/browser_clock.h"
 
 namespace web {
-namespace {
-
-// A DAC colour as the canvas's RGBA bytes in one little-endian word.
-uint32_t Rgba(pc::Rgb8 c) {
-  return uint32_t(c.red) | uint32_t(c.green) << 8 | uint32_t(c.blue) << 16 | 0xFF000000u;
-}
-
-}  // namespace
 
 WebHost::WebHost(Page& page, bool follow_wall_clock)
     : page_(page), follow_wall_clock_(follow_wall_clock) {}
@@ -39,13 +29,12 @@ void WebHost::Present(const pc::Machine& m) {
   pc::FrameChanges changes;
   const pc::Frame& frame = stage_.Scan(m, &changes);
   if (!changes.Any()) return;
-  std::array<uint32_t, 256> colours;
-  std::transform(frame.dac.begin(), frame.dac.end(), colours.begin(), Rgba);
+  host::PackedDac colours;
+  host::PackDac(frame, host::kRgbaBytes, colours);
   const size_t width = size_t(frame.width);
   const auto convert = [&](int y0, int y1) {
-    const uint8_t* src = frame.pixels.data() + size_t(y0) * width;
-    uint32_t* dst = rgba_.data() + size_t(y0) * width;
-    for (size_t i = 0, n = size_t(y1 - y0) * width; i < n; ++i) dst[i] = colours[src[i]];
+    host::PackRows(frame, colours, y0, y1, 0, frame.width, rgba_.data() + size_t(y0) * width,
+                   width);
   };
   int y0 = 0, y1 = frame.height;
   if (changes.all) {

@@ -154,15 +154,6 @@ void AxisFilter::BuildTaps(int source, int target) {
   }
 }
 
-uint32_t PackPixel(const PixelFormat32& f, pc::Rgb8 c) {
-  return uint32_t(c.red) << f.red_shift | uint32_t(c.green) << f.green_shift |
-         uint32_t(c.blue) << f.blue_shift | f.fixed;
-}
-
-void PackDac(const pc::Frame& frame, const PixelFormat32& format, std::array<uint32_t, 256>& out) {
-  for (size_t i = 0; i < out.size(); ++i) out[i] = PackPixel(format, frame.dac[i]);
-}
-
 int MonitorPainter::Alike(const pc::Frame& frame, int y) {
   if (alike_[size_t(y)] >= 0) return alike_[size_t(y)];
   const size_t w = size_t(frame.width);
@@ -290,7 +281,7 @@ void MonitorPainter::ScaleColumns(const pc::Frame& frame, int y, uint32_t* out, 
     // Whole frame pixels (the columns asked for begin and end at their edges).
     const int s0 = x0 / k, s1 = (x1 + k - 1) / k;
     if (k == 1) {
-      for (int x = s0; x < s1; ++x) out[x] = dac[src[x]];
+      PackRows(frame, dac_, y, y + 1, s0, s1, out + s0, 0);
     } else if (k == 2) {
       // Both pixels in one store.
       const uint64_t* doubled = doubled_dac_.data();
@@ -321,7 +312,7 @@ void MonitorPainter::ScaleColumns(const pc::Frame& frame, int y, uint32_t* out, 
     return;
   }
   packed_.resize(size_t(frame.width));
-  for (size_t x = 0; x < packed_.size(); ++x) packed_[x] = dac[src[x]];
+  PackRows(frame, dac_, y, y + 1, 0, frame.width, packed_.data(), 0);
   for (int x = x0; x < x1; ++x) {
     const AxisFilter::Tap* t = columns_.begin(x);
     out[x] = columns_.count(x) == 1

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host/frame_image.h"
 #include "platform/pc/output_stage.h"
 
 namespace host {
@@ -18,14 +19,6 @@ namespace host {
 struct PictureRect {
   int x = 0, y = 0, w = 0, h = 0;
   friend bool operator==(const PictureRect&, const PictureRect&) = default;
-};
-
-// Where the channels go in a 32-bit pixel (byte-aligned); `fixed` is or-ed in
-// (alpha).
-struct PixelFormat32 {
-  int red_shift = 16, green_shift = 8, blue_shift = 0;
-  uint32_t fixed = 0;
-  friend bool operator==(const PixelFormat32&, const PixelFormat32&) = default;
 };
 
 struct Canvas {
@@ -86,11 +79,6 @@ class AxisFilter {
   std::vector<int> first_showing_, end_showing_;
 };
 
-// A pixel packed in `format` from 8-bit channels.
-uint32_t PackPixel(const PixelFormat32& format, pc::Rgb8 c);
-// The DAC in `format`, for turning frame indices into pixels.
-void PackDac(const pc::Frame& frame, const PixelFormat32& format, std::array<uint32_t, 256>& out);
-
 class MonitorPainter {
  public:
   // Paints `frame` stretched to `picture` on the canvas. With `full`, at the
@@ -132,7 +120,7 @@ class MonitorPainter {
   void MarkDirty(const pc::Frame& frame, const pc::FrameChanges& changes);
 
   AxisFilter columns_, rows_;
-  std::array<uint32_t, 256> dac_{};
+  PackedDac dac_{};
   std::array<uint64_t, 256> doubled_dac_{};  // each entry twice, for columns doubled
   uint32_t border_pixel_ = 0;
   PictureRect picture_;

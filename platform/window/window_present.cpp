@@ -136,8 +136,7 @@ class TexturePresenter final : public Presenter {
   void Upload(const pc::Frame& frame, int y0, int y1) {
     if (y1 <= y0) return;
     rows_.resize(size_t(frame.width) * size_t(y1 - y0));
-    const uint8_t* src = &frame.pixels[size_t(y0) * size_t(frame.width)];
-    for (uint32_t& p : rows_) p = dac_[*src++];
+    PackRows(frame, dac_, y0, y1, 0, frame.width, rows_.data(), size_t(frame.width));
     const SDL_Rect r{0, y0, frame.width, y1 - y0};
     sdl_.UpdateTexture(frame_, &r, rows_.data(), frame.width * 4);
   }
@@ -148,7 +147,7 @@ class TexturePresenter final : public Presenter {
   int frame_w_ = 0, frame_h_ = 0;
   SDL_Texture* sharp_ = nullptr;
   int sharp_w_ = 0, sharp_h_ = 0;
-  std::array<uint32_t, 256> dac_{};
+  PackedDac dac_{};
   std::vector<uint32_t> rows_;
 };
 
