@@ -3,6 +3,7 @@
 
 #include "platform/host/frame_image.h"
 #include "platform/host/key_mapping.h"
+#include "platform/host/row_colours.h"
 #include "platform/host/wall_clock.h"
 #include "platform/web/browser_clock.h"
 
@@ -24,7 +25,8 @@ void WebHost::TakeKeys(pc::Machine& m) {
   }
 }
 
-// Only the rows that changed are converted and handed to the canvas.
+// Only the rows that changed, or that show a colour that changed, are
+// converted and handed to the canvas: it holds colours, not DAC indices.
 void WebHost::Present(const pc::Machine& m) {
   pc::FrameChanges changes;
   const pc::Frame& frame = stage_.Scan(m, &changes);
@@ -32,21 +34,23 @@ void WebHost::Present(const pc::Machine& m) {
   host::PackedDac colours;
   host::PackDac(frame, host::kRgbaBytes, colours);
   const size_t width = size_t(frame.width);
-  const auto convert = [&](int y0, int y1) {
-    host::PackRows(frame, colours, y0, y1, 0, frame.width, rgba_.data() + size_t(y0) * width,
-                   width);
-  };
-  int y0 = 0, y1 = frame.height;
-  if (changes.all) {
+  if (changes.geometry || changes.border) page_.SetBorder(frame.BorderColour());
+  if (changes.geometry) {
     rgba_.resize(width * size_t(frame.height));
-    convert(0, frame.height);
-    page_.SetBorder(frame.BorderColour());
-  } else {
-    for (const pc::LineSpan& span : changes.lines) convert(span.y, span.y + span.h);
-    y0 = changes.lines.front().y;
-    y1 = changes.lines.back().y + changes.lines.back().h;
+    host::PackRows(frame, colours, 0, frame.height, 0, frame.width, rgba_.data(), width);
+    row_colours_.known.clear();
+    page_.Draw(reinterpret_cast<const uint8_t*>(rgba_.data()), frame.width, frame.height, 0,
+               frame.height);
+    return;
   }
-  page_.Draw(reinterpret_cast<const uint8_t*>(rgba_.data()), frame.width, frame.height, y0, y1);
+  host::RowsToRedraw(frame, changes, row_colours_, redraw_);
+  if (redraw_.empty()) return;
+  for (const pc::RowChange& r : redraw_) {
+    host::PackRows(frame, colours, r.y, r.y + 1, r.x0, r.x1,
+                   rgba_.data() + size_t(r.y) * width + size_t(r.x0), width);
+  }
+  page_.Draw(reinterpret_cast<const uint8_t*>(rgba_.data()), frame.width, frame.height,
+             redraw_.front().y, redraw_.back().y + 1);
 }
 
 void WebHost::Idle(pc::Machine& m, pc::Nanos until, bool wake_on_key) {

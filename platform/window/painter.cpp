@@ -177,68 +177,18 @@ int MonitorPainter::Alike(const pc::Frame& frame, int y) {
   }
 }
 
-void MonitorPainter::NoteColours(const pc::Frame& frame, int y) {
-  ColourSet& set = colours_[size_t(y)];
-  set = ColourSet{};
-  colours_known_[size_t(y)] = 1;
-  const uint8_t* row = &frame.pixels[size_t(y) * size_t(frame.width)];
-  for (int x = 0; x < frame.width; ++x) set[row[x] >> 6] |= uint64_t(1) << (row[x] & 63);
-}
-
 void MonitorPainter::MarkDirty(const pc::Frame& frame, const pc::FrameChanges& changes) {
-  const size_t w = size_t(frame.width);
-  // The rows that may have changed (all of them when the mode did, those
-  // listed when only the colours did), and of those the ones whose pixels
-  // differ from those painted last: a program often writes the same pixels
-  // again (the marquee its whole band where half the rows come out as they
-  // were).
-  const bool every_row = changes.all && !changes.colours_only;
-  dirty_.assign(size_t(frame.height), every_row ? 1 : 0);
-  if (!every_row) {
-    for (const pc::LineSpan& s : changes.lines) {
-      const int y0 = std::clamp(s.y, 0, frame.height), y1 = std::clamp(s.y + s.h, 0, frame.height);
-      std::fill(dirty_.begin() + y0, dirty_.begin() + y1, 1);
-    }
-  }
-  // Of each, the columns from the first to the last pixel that differs.
+  RowsToRedraw(frame, changes, colours_, redraw_);
+  dirty_.assign(size_t(frame.height), 0);
   changed_from_.resize(dirty_.size());
   changed_to_.resize(dirty_.size());
-  for (size_t y = 0; y < dirty_.size(); ++y) {
-    if (!dirty_[y]) continue;
-    const uint8_t* now = &frame.pixels[y * w];
-    uint8_t* was = &shown_[y * w];
-    if (std::memcmp(now, was, w) == 0) {
-      dirty_[y] = 0;
-      continue;
-    }
-    size_t from = 0, to = w;
-    while (now[from] == was[from]) ++from;
-    while (now[to - 1] == was[to - 1]) --to;
-    changed_from_[y] = int(from);
-    changed_to_[y] = int(to);
-    std::memcpy(was + from, now + from, to - from);
-    colours_known_[y] = 0;
-    hash_known_[y] = 0;
+  for (const pc::RowChange& r : redraw_) {
+    dirty_[size_t(r.y)] = 1;
+    changed_from_[size_t(r.y)] = r.x0;
+    changed_to_[size_t(r.y)] = r.x1;
   }
-  // And the rows that show a colour whose DAC entry changed (a palette fade
-  // leaves black, and the rows all black, as they are).
-  ColourSet changed{};
-  for (size_t i = 0; i < dac_.size(); ++i) {
-    if (dac_[i] != shown_dac_[i]) changed[i >> 6] |= uint64_t(1) << (i & 63);
-  }
-  if (changed == ColourSet{}) return;
-  // (A row whose pixels changed too is then painted whole: its unchanged
-  // pixels show those colours as well.)
-  for (size_t y = 0; y < dirty_.size(); ++y) {
-    if (!colours_known_[y]) NoteColours(frame, int(y));
-    const ColourSet& set = colours_[y];
-    if ((set[0] & changed[0]) || (set[1] & changed[1]) || (set[2] & changed[2]) ||
-        (set[3] & changed[3])) {
-      dirty_[y] = 1;
-      changed_from_[y] = 0;
-      changed_to_[y] = frame.width;
-    }
-  }
+  // A row's hash stands while its pixels do.
+  for (const pc::RowChange& r : changes.rows) hash_known_[size_t(r.y)] = 0;
 }
 
 const uint32_t* MonitorPainter::Source(const pc::Frame& frame, const Canvas& canvas, int x, int y,
@@ -333,9 +283,10 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
   PackDac(frame, format, dac_);
   for (size_t i = 0; i < dac_.size(); ++i) doubled_dac_[i] = uint64_t(dac_[i]) << 32 | dac_[i];
   const uint32_t border = dac_[frame.border];
-  full = full || !painted_ || columns_.source() != frame.width || rows_.source() != frame.height ||
-         !(picture == picture_) || border != border_pixel_ || canvas.width != canvas_w_ ||
-         canvas.height != canvas_h_ || !(format == format_);
+  full = full || !painted_ || changes.geometry || changes.border ||
+         columns_.source() != frame.width || rows_.source() != frame.height ||
+         !(picture == picture_) || canvas.width != canvas_w_ || canvas.height != canvas_h_ ||
+         !(format == format_);
   // Scaled rows are of the last Paint: its colours, its rows alike.
   for (ScaledRow& r : scaled_) r.source = -1;
   if (full) {
@@ -361,15 +312,12 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
       }
     }
     spans.push_back({0, canvas.height});
-    shown_ = frame.pixels;
-    colours_.resize(size_t(frame.height));
-    colours_known_.assign(size_t(frame.height), 0);
+    colours_.known.clear();
     hash_.resize(size_t(frame.height));
     hash_known_.assign(size_t(frame.height), 0);
   } else {
     MarkDirty(frame, changes);
   }
-  shown_dac_ = dac_;
   const size_t frame_rows = size_t(frame.height);
   alike_.assign(frame_rows, -1);
   shown_at_.assign(frame_rows, -1);
@@ -453,7 +401,6 @@ std::vector<RowSpan> MonitorPainter::Paint(const pc::Frame& frame, const pc::Fra
       }
     }
   }
-  border_pixel_ = border;
   picture_ = picture;
   canvas_w_ = canvas.width;
   canvas_h_ = canvas.height;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/frame_image.h"
+#include "platform/host/row_colours.h"
 #include "platform/pc/output_stage.h"
 
 namespace host {
@@ -114,15 +115,12 @@ class MonitorPainter {
   // this Paint, else a scaled row of its own with at least columns [x0, x1).
   const uint32_t* Source(const pc::Frame& frame, const Canvas& canvas, int x, int y, int x0,
                          int x1);
-  // Which DAC entries frame row y shows, from its pixels.
-  void NoteColours(const pc::Frame& frame, int y);
-  // dirty_ for a Paint of less than everything; shown_ and colours_ follow.
+  // dirty_ for a Paint of less than everything.
   void MarkDirty(const pc::Frame& frame, const pc::FrameChanges& changes);
 
   AxisFilter columns_, rows_;
   PackedDac dac_{};
   std::array<uint64_t, 256> doubled_dac_{};  // each entry twice, for columns doubled
-  uint32_t border_pixel_ = 0;
   PictureRect picture_;
   int canvas_w_ = 0, canvas_h_ = 0;
   PixelFormat32 format_;
@@ -135,13 +133,8 @@ class MonitorPainter {
   ScaledRow scaled_[2];  // the last two frame rows scaled
   int next_slot_ = 0;
   std::vector<uint8_t> dirty_;  // per frame row: changed since the last Paint
-  // The frame's pixels and the DAC as painted last, and per frame row the set
-  // of DAC entries it shows (found when a DAC change asks for it).
-  std::vector<uint8_t> shown_;
-  std::array<uint32_t, 256> shown_dac_{};
-  using ColourSet = std::array<uint64_t, 4>;
-  std::vector<ColourSet> colours_;
-  std::vector<uint8_t> colours_known_;
+  RowColours colours_;          // per frame row, the DAC entries it shows
+  std::vector<pc::RowChange> redraw_;
   // Per dirty frame row, the columns [from, to) that changed.
   std::vector<int> changed_from_, changed_to_;
   // For this Paint: the picture rows to paint with their columns [x0, x1).
