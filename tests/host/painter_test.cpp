@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/pc/interrupts.h"
 #include "platform/window/window_layout.h"
+#include "tests/support/virtual_pc.h"
 
 namespace {
 
@@ -202,8 +204,8 @@ TEST(MonitorPainter, AnythingElseChangedPaintsEverything) {
     Surface s(c.canvas_w, c.canvas_h);
     pc::Frame f = Screen();
     f.border = c.border;
-    EXPECT_EQ(painter.Paint(f, f.border == 9 ? Nothing() : border, s.canvas(), c.picture,
-                            c.format, false),
+    EXPECT_EQ(painter.Paint(f, f.border == 9 ? Nothing() : border, s.canvas(), c.picture, c.format,
+                            false),
               (std::vector<RowSpan>{{0, c.canvas_h}}))
         << c.what;
     EXPECT_NE(s.At(0, 0), kPoison) << c.what;
@@ -262,8 +264,7 @@ TEST(MonitorPainter, ColourChangesRepaintTheRowsThatShowThem) {
     const std::vector<uint32_t> before = s.pixels;
     pc::Frame g = f;
     c.change(g);
-    EXPECT_EQ(painter.Paint(g, c.changes, s.canvas(), {0, 0, 4, 12}, {}, false), c.spans)
-        << c.what;
+    EXPECT_EQ(painter.Paint(g, c.changes, s.canvas(), {0, 0, 4, 12}, {}, false), c.spans) << c.what;
     // Every canvas row is what painting g afresh gives; rows outside the
     // spans were not written (their old pixels are g's as well).
     Surface fresh(4, 12);
@@ -372,6 +373,53 @@ TEST(MonitorPainter, ChangedColumnsGiveWhatAFreshPaintGives) {
       }
     }
   }
+}
+
+// A virtual PC's frames painted as the window paints them: with the output
+// stage's changes, on a canvas of the frame's own size.
+struct PaintedPc {
+  testing_support::VirtualPc pc;
+  pc::OutputStage stage;
+  MonitorPainter painter;
+  Surface surface;
+  explicit PaintedPc(uint16_t mode)
+      : pc(testing_support::StartingIn(mode)),
+        surface(pc.machine.vga.display().width, pc.machine.vga.display().height) {}
+  std::vector<RowSpan> Paint() {
+    pc::FrameChanges changes;
+    const pc::Frame& f = stage.Scan(pc.machine, &changes);
+    return painter.Paint(f, changes, surface.canvas(), {0, 0, surface.w, surface.h}, {}, false);
+  }
+};
+
+TEST(MonitorPainter, RowWrittenWithItsOwnPixelsIsLeftAlone) {
+  PaintedPc p(18);
+  pc::Vga& vga = p.pc.machine.vga;
+  const std::vector<uint8_t> row0 = {1, 2, 3, 4, 5, 6, 7, 8};
+  vga.SetPixels(0, 0, row0.data(), 8);
+  p.Paint();
+  p.surface.Poison();
+  vga.SetPixels(0, 0, row0.data(), 8);  // the pixels it has
+  vga.SetPixel(3, 1, 9);
+  EXPECT_EQ(p.Paint(), (std::vector<RowSpan>{{1, 1}}));
+  ExpectPixels(p.surface, [](int x, int y) {
+    return x == 3 && y == 1 ? host::PackPixel({}, {85, 85, 255}) : kPoison;
+  });
+}
+
+TEST(MonitorPainter, PaletteRegisterChangeShowsInTheNextPaint) {
+  PaintedPc p(18);
+  p.pc.machine.vga.SetPixel(5, 5, 9);
+  p.Paint();
+  EXPECT_EQ(p.surface.At(5, 5), host::PackPixel({}, {85, 85, 255}));
+  pc::Registers r;
+  r.ax = 0x1000;
+  r.bx = 0x0409;  // colour 9 shows DAC entry 4, red
+  pc::Int10(p.pc.machine, r);
+  const std::vector<RowSpan> spans = p.Paint();
+  EXPECT_TRUE(std::any_of(spans.begin(), spans.end(),
+                          [](const RowSpan& s) { return s.y <= 5 && 5 < s.y + s.h; }));
+  EXPECT_EQ(p.surface.At(5, 5), host::PackPixel({}, {170, 0, 0}));
 }
 
 TEST(MonitorPainter, PixelFormatAndPitch) {
