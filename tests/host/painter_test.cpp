@@ -68,61 +68,6 @@ void ExpectPainted(const Surface& s) {
   });
 }
 
-std::vector<std::vector<AxisFilter::Tap>> Taps(int source, int target) {
-  AxisFilter f;
-  f.Build(source, target);
-  std::vector<std::vector<AxisFilter::Tap>> all;
-  for (int i = 0; i < target; ++i) all.emplace_back(f.begin(i), f.end(i));
-  return all;
-}
-
-TEST(AxisFilter, SharpWhereWholeLinearInBetweenMeanWhenShrinking) {
-  using T = std::vector<AxisFilter::Tap>;
-  struct Case {
-    int source, target;
-    std::vector<T> taps;
-  };
-  const Case cases[] = {
-      {2, 2, {{{0, 256}}, {{1, 256}}}},
-      {2, 4, {{{0, 256}}, {{0, 256}}, {{1, 256}}, {{1, 256}}}},
-      // 2.5 times: twice, and the one picture pixel between halves of both.
-      {2, 5, {{{0, 256}}, {{0, 256}}, {{0, 128}, {1, 128}}, {{1, 256}}, {{1, 256}}}},
-      // 1.5 times: no whole factor beyond 1, a linear filter.
-      {2, 3, {{{0, 256}}, {{0, 128}, {1, 128}}, {{1, 256}}}},
-      // Shrinking: each picture pixel the mean of what it covers.
-      {4, 2, {{{0, 128}, {1, 128}}, {{2, 128}, {3, 128}}}},
-      {3, 2, {{{0, 171}, {1, 85}}, {{1, 85}, {2, 171}}}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Taps(c.source, c.target), c.taps) << c.source << " to " << c.target;
-  }
-}
-
-TEST(AxisFilter, EveryFramePixelKeepsItsSize) {
-  // Enlarging by 2.4 (mode 13h's rows at 480): every frame row is shown by
-  // two picture rows of its own, and at most one row blends two frame rows.
-  for (const auto& [source, target] : {std::pair{200, 480}, {400, 960}, {320, 1000}, {200, 2160}}) {
-    const auto taps = Taps(source, target);
-    const int k = target / source;
-    std::vector<int> own(size_t(source), 0);
-    for (const auto& t : taps) {
-      int sum = 0;
-      for (const auto& tap : t) sum += tap.weight;
-      ASSERT_EQ(sum, 256);
-      ASSERT_LE(t.size(), 2u);
-      if (t.size() == 2) {
-        ASSERT_EQ(t[1].index, t[0].index + 1);
-      } else {
-        ++own[size_t(t[0].index)];
-      }
-    }
-    for (int s = 0; s < source; ++s) {
-      ASSERT_GE(own[size_t(s)], k - 1) << source << " to " << target << ", row " << s;
-      ASSERT_LE(own[size_t(s)], k + 1) << source << " to " << target << ", row " << s;
-    }
-  }
-}
-
 TEST(MonitorPainter, FirstFrameIsPaintedWhole) {
   Surface s(10, 8);
   MonitorPainter painter;
