@@ -2,6 +2,7 @@
 #include "platform/pc/vga.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace pc {
@@ -17,6 +18,41 @@ uint32_t WindowSize(const DisplayMode& d) {
   return d.kind == DisplayKind::kText ? 0x8000 : 0x10000;
 }
 constexpr uint32_t kPlanarBytes = Vga::kPlanarWidth / 8 * Vga::kPlanarHeight;
+
+// Where two runs of n bytes first differ (n when they do not), and one past
+// where they last differ (0 when they do not): eight bytes at a time.
+uint64_t Load8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+int LowestByte(uint64_t x) {
+  return std::endian::native == std::endian::little ? std::countr_zero(x) / 8
+                                                    : std::countl_zero(x) / 8;
+}
+int HighestByte(uint64_t x) {
+  return std::endian::native == std::endian::little ? 7 - std::countl_zero(x) / 8
+                                                    : 7 - std::countr_zero(x) / 8;
+}
+size_t FirstDifference(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    if (const uint64_t x = Load8(a + i) ^ Load8(b + i)) return i + size_t(LowestByte(x));
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+size_t EndOfDifference(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t i = n;
+  for (; i >= 8; i -= 8) {
+    if (const uint64_t x = Load8(a + i - 8) ^ Load8(b + i - 8)) {
+      return i - 8 + size_t(HighestByte(x)) + 1;
+    }
+  }
+  while (i > 0 && a[i - 1] == b[i - 1]) --i;
+  return i;
+}
+
 }  // namespace
 
 void Vga::set_display(const DisplayMode& d) {
@@ -31,55 +67,26 @@ void Vga::set_display(const DisplayMode& d) {
   group_lines_ = text ? d.char_height : 1u;
   groups_ = text ? d.rows : d.height;
   cell_width_ = text && d.columns > 0 ? uint16_t(d.width / d.columns) : 0;
-  for (uint32_t i = 0; i < chunk_lines_.size(); ++i) {
+  for (uint32_t i = 0; i < chunks_.size(); ++i) {
     const uint32_t group = i * kChunk / line_bytes_;
-    chunk_lines_[i] = group < groups_
-                          ? ChunkLines{uint16_t(group * group_lines_), uint16_t(group_lines_),
-                                       uint16_t(i * kChunk % line_bytes_)}
-                          : ChunkLines{};
+    chunks_[i] =
+        group < groups_ ? Chunk{uint16_t(group), uint16_t(i * kChunk % line_bytes_)} : Chunk{};
   }
   if (same) return;
   display_serial_ = ++serial_;
-  // Marks of the display before are of no use to anyone.
-  marks_made_ = 0;
-  marks_floor_ = serial_;
-}
-
-void Vga::Mark(int y, int h, Columns columns) {
-  const uint64_t s = ++serial_;
-  for (int i = std::max(y, 0); i < y + h && i < int(kMaxScanLines); ++i) line_serial_[i] = s;
-  // Writes along a line (a string, a run of pixels) make one mark, unless
-  // a reader has taken the last one since.
-  if (marks_made_ > 0) {
-    ChangeMark& last = marks_[(marks_made_ - 1) % kMarks];
-    if (last.serial > marks_read_ && last.y == y && last.h == h && columns.x0 <= last.columns.x1 &&
-        last.columns.x0 <= columns.x1) {
-      last.columns.Add(columns);
-      last.serial = s;
-      return;
-    }
-  }
-  ChangeMark& next = marks_[marks_made_ % kMarks];
-  if (marks_made_ >= kMarks) marks_floor_ = next.serial;
-  next = ChangeMark{s, uint16_t(y), uint16_t(h), columns};
-  ++marks_made_;
 }
 
 void Vga::ChangedColumns(uint64_t since, std::span<Columns> lines) const {
   const size_t n = std::min(lines.size(), size_t(kMaxScanLines));
   std::fill(lines.begin(), lines.end(), Columns{});
-  marks_read_ = serial_;
-  if (since < marks_floor_) {
-    for (size_t y = 0; y < n; ++y) {
-      if (line_serial_[y] > since) lines[y] = Columns{0, display_.width};
-    }
-    return;
+  for (size_t y = 0; y < n; ++y) {
+    const uint32_t group = uint32_t(y) / group_lines_;
+    if (group >= groups_) break;
+    const GroupChange& g = changes_[group];
+    if (g.serial <= since) continue;
+    lines[y] = g.since <= since ? g.columns : Columns{0, display_.width};
   }
-  for (uint64_t i = marks_made_; i > 0; --i) {
-    const ChangeMark& mark = marks_[(i - 1) % kMarks];
-    if (mark.serial <= since) break;
-    for (size_t y = mark.y; y < size_t(mark.y) + mark.h && y < n; ++y) lines[y].Add(mark.columns);
-  }
+  columns_read_ = serial_;
 }
 
 void Vga::CpuMove(uint32_t to, uint32_t from, uint32_t bytes) {
@@ -93,42 +100,20 @@ void Vga::CpuMove(uint32_t to, uint32_t from, uint32_t bytes) {
     if (group >= groups_) break;
     const uint8_t* was = &vram_[at];
     const uint8_t* now = &vram_[f + (at - t)];
-    uint32_t first = 0, last = end - at;
-    while (first < last && was[first] == now[first]) ++first;
-    if (first == last) continue;
-    while (was[last - 1] == now[last - 1]) --last;
+    if (std::memcmp(was, now, end - at) == 0) continue;
+    const size_t first = FirstDifference(was, now, end - at);
+    const size_t last = EndOfDifference(was, now, end - at);
     const uint32_t b = at - group * line_bytes_;
-    Mark(int(group * group_lines_), int(group_lines_), ByteColumns(b + first, last - first));
+    Mark(group, ByteColumns(b + uint32_t(first), uint32_t(last - first)));
   }
   std::memmove(&vram_[t], &vram_[f], bytes);
 }
 
-void Vga::SetPixels(int x, int y, const uint8_t* colours, int n) {
-  if (!planar() || n <= 0) return;
-  uint8_t* dst = &vram_[y * kPlanarWidth + x];
-  int first = n, last = 0;
-  for (int i = 0; i < n; ++i) {
-    const uint8_t c = colours[i] & 0x0F;
-    if (dst[i] == c) continue;
-    dst[i] = c;
-    first = std::min(first, i);
-    last = i + 1;
-  }
-  if (first < last) Mark(y, 1, Columns{uint16_t(x + first), uint16_t(x + last)});
-}
-
 void Vga::FillPixels(int x, int y, int n, uint8_t c) {
   if (!planar() || n <= 0) return;
-  c &= 0x0F;
-  uint8_t* dst = &vram_[y * kPlanarWidth + x];
-  int first = n, last = 0;
-  for (int i = 0; i < n; ++i) {
-    if (dst[i] == c) continue;
-    dst[i] = c;
-    first = std::min(first, i);
-    last = i + 1;
-  }
-  if (first < last) Mark(y, 1, Columns{uint16_t(x + first), uint16_t(x + last)});
+  std::array<uint8_t, kPlanarWidth> fill;
+  std::memset(fill.data(), c & 0x0F, size_t(n));
+  SetPixels(x, y, fill.data(), n);
 }
 
 uint8_t Vga::ReadPlanes(uint32_t off) const {
@@ -148,7 +133,8 @@ void Vga::WritePlanes(uint32_t off, uint8_t value) {
 }
 
 void Vga::FillVram(uint8_t value) {
-  if (std::all_of(vram_.begin(), vram_.end(), [value](uint8_t b) { return b == value; })) return;
+  // Every byte is the value when the first is and each equals the next.
+  if (vram_[0] == value && std::memcmp(&vram_[0], &vram_[1], vram_.size() - 1) == 0) return;
   std::fill(vram_.begin(), vram_.end(), value);
   MarkAll();
 }

@@ -118,8 +118,8 @@ class Vga {
     uint8_t& b = vram_[off];
     if (b == value) return;
     b = value;
-    const ChunkLines c = chunk_lines_[off / kChunk];
-    if (c.count > 0) Mark(c.first, c.count, ByteColumns(c.byte + off % kChunk, 1));
+    const Chunk c = chunks_[off / kChunk];
+    if (c.group != kNotShown) Mark(c.group, ByteColumns(c.byte + off % kChunk, 1));
   }
 
   // Retrace phase: frames start at the last mode set plus whole periods; the
@@ -167,14 +167,26 @@ class Vga {
     uint8_t& p = vram_[y * kPlanarWidth + x];
     if (p == (c & 0x0F)) return;
     p = c & 0x0F;
-    Mark(y, 1, Columns{uint16_t(x), uint16_t(x + 1)});
+    Mark(uint32_t(y), Columns{uint16_t(x), uint16_t(x + 1)});
   }
   // Runs of mode 12h pixels on one line, x..x+n-1 inside the screen. Only
   // while mode 12h is shown (PixelRow gives a line of zeros otherwise).
   const uint8_t* PixelRow(int y) const {
     return planar() ? &vram_[y * kPlanarWidth] : kNoPixels.data();
   }
-  void SetPixels(int x, int y, const uint8_t* colours, int n);
+  // A run marks its columns when any of its pixels changed. Inline: tika's
+  // images go through it a row at a time.
+  void SetPixels(int x, int y, const uint8_t* colours, int n) {
+    if (!planar() || n <= 0) return;
+    uint8_t* dst = &vram_[y * kPlanarWidth + x];
+    uint8_t changed = 0;
+    for (int i = 0; i < n; ++i) {
+      const uint8_t c = colours[i] & 0x0F;
+      changed |= dst[i] ^ c;
+      dst[i] = c;
+    }
+    if (changed) Mark(uint32_t(y), Columns{uint16_t(x), uint16_t(x + n)});
+  }
   void FillPixels(int x, int y, int n, uint8_t c);
   // Video memory as the output stage reads it (mode 12h: its pixels).
   const std::vector<uint8_t>& vram() const { return vram_; }
@@ -194,7 +206,6 @@ class Vga {
   // changed since. A write of the value already there marks nothing.
   // Nothing outside the adapter has to report a change.
   uint64_t change_serial() const { return serial_; }
-  uint64_t line_serial(int y) const { return line_serial_[y]; }
   // The display (mode, layout): the picture anew.
   uint64_t display_serial() const { return display_serial_; }
   // Palette registers, glyphs or a memory clear: every line shows anew.
@@ -204,13 +215,27 @@ class Vga {
   uint64_t dac_entry_serial(int i) const { return dac_entry_serial_[i]; }
   uint64_t overscan_serial() const { return overscan_serial_; }
   // For every scan line y of `lines`, the columns that changed on it since
-  // `since` (at least those; empty where the line did not change).
+  // `since` (at least those: the whole line for a reader that looked before
+  // another did and the line changed since; empty where it did not change).
   void ChangedColumns(uint64_t since, std::span<Columns> lines) const;
 
  private:
   bool planar() const { return display_.kind == DisplayKind::kPlanar16; }
-  // Scan lines [y, y + h) changed at `columns`.
-  void Mark(int y, int h, Columns columns);
+  // A group of scan lines (a text row, a graphics line) changed at
+  // `columns`. Each group keeps the columns changed since the last
+  // ChangedColumns before its latest change: a reader that looks once a
+  // frame gets just what changed in between.
+  void Mark(uint32_t group, Columns columns) {
+    const uint64_t s = ++serial_;
+    GroupChange& g = changes_[group];
+    if (g.serial <= columns_read_) {
+      g.since = g.serial;
+      g.columns = columns;
+    } else {
+      g.columns.Add(columns);
+    }
+    g.serial = s;
+  }
   void MarkAll() { all_serial_ = ++serial_; }
   // The columns that bytes [b, b + n) of a line of the CPU window show.
   Columns ByteColumns(uint32_t b, uint32_t n) const {
@@ -220,24 +245,21 @@ class Vga {
   uint8_t ReadPlanes(uint32_t off) const;
   void WritePlanes(uint32_t off, uint8_t value);
 
-  // The scan lines that show a 16-byte chunk of the CPU window: 16 divides
-  // the bytes of a line in mode 13h (320), mode 12h (80) and of a text row
-  // (80 or 160), so a chunk never spans two.
+  // The group of scan lines that shows a 16-byte chunk of the CPU window:
+  // 16 divides the bytes of a line in mode 13h (320), mode 12h (80) and of
+  // a text row (80 or 160), so a chunk never spans two.
   static constexpr uint32_t kChunk = 16;
-  struct ChunkLines {
-    uint16_t first = 0;
-    uint16_t count = 0;  // 0: not shown
-    uint16_t byte = 0;   // where in its line the chunk starts
+  static constexpr uint16_t kNotShown = 0xFFFF;
+  struct Chunk {
+    uint16_t group = kNotShown;
+    uint16_t byte = 0;  // where in its group's bytes the chunk starts
   };
-  // The change marks of the last writes, oldest first in a ring: scan lines
-  // [y, y + h) at `columns`, changed under `serial`. Marks older than
-  // `marks_floor_` are gone; a reader from before it takes whole lines.
-  struct ChangeMark {
+  // A group's latest change and the columns changed after `since`.
+  struct GroupChange {
     uint64_t serial = 0;
-    uint16_t y = 0, h = 0;
+    uint64_t since = 0;
     Columns columns;
   };
-  static constexpr size_t kMarks = 1024;
 
   static constexpr std::array<uint8_t, kPlanarWidth> kNoPixels{};
   const Clock& clock_;
@@ -256,7 +278,7 @@ class Vga {
   DisplayMode display_{};
   uint32_t window_base_ = 0xB8000;
   uint32_t window_size_ = 0x8000;
-  std::array<ChunkLines, 0x10000 / kChunk> chunk_lines_{};
+  std::array<Chunk, 0x10000 / kChunk> chunks_{};
   // The window's bytes per group of scan lines (a text row, a line), the
   // lines of a group and the groups shown; text cells' width in dots (0:
   // a byte is a pixel).
@@ -268,13 +290,9 @@ class Vga {
   uint64_t dac_serial_ = 1;
   uint64_t overscan_serial_ = 1;
   std::array<uint64_t, 256> dac_entry_serial_{};
-  std::array<uint64_t, kMaxScanLines> line_serial_{};
-  std::array<ChangeMark, kMarks> marks_{};
-  uint64_t marks_made_ = 0;
-  uint64_t marks_floor_ = 1;
-  // The serial as of the last ChangedColumns: marks up to it are not
-  // widened any more (a reader has them).
-  mutable uint64_t marks_read_ = 0;
+  std::array<GroupChange, kMaxScanLines> changes_{};  // per group
+  // The serial as of the last ChangedColumns: changes up to it a reader has.
+  mutable uint64_t columns_read_ = 0;
 };
 
 }  // namespace pc

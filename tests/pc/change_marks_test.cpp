@@ -4,6 +4,7 @@
 // nothing; a change marks its scan lines at the columns it touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -181,15 +182,20 @@ TEST(ChangeMarks, AChangeMarksItsLinesAtTheColumnsItTouched) {
           m.memory.Write8({pc::kGraphicsSegment, 8 * 320 + 319}, 9);
         }},
        {{7, 3, 4}, {8, 319, 320}}},
+      // A run of pixels marks the run when any of them changed.
       {{"a run of pixels, two of them new", 18,
         [](pc::Machine& m) { m.vga.FillPixels(100, 7, 8, 1); },
         [&](pc::Machine& m) { m.vga.SetPixels(100, 7, run.data(), 8); }},
-       {{7, 102, 106}}},
+       {{7, 100, 108}}},
+      {{"a filled run", 18, [](pc::Machine& m) { m.vga.SetPixel(300, 9, 2); },
+        [](pc::Machine& m) { m.vga.FillPixels(290, 9, 20, 2); }},
+       {{9, 290, 310}}},
+      // A byte of mode 12h's window: its eight pixels.
       {{"a byte of mode 12h's window", 18, nullptr,
         [](pc::Machine& m) {
           m.memory.Write8({pc::kGraphicsSegment, 80 * 3 + 2}, 0xA0);
         }},
-       {{3, 16, 19}}},
+       {{3, 16, 24}}},
       {{"a character", 3, nullptr,
         [](pc::Machine& m) {
           m.memory.Write8({pc::kTextSegmentColour, (1 * 80 + 9) * 2}, 'A');
@@ -361,7 +367,8 @@ TEST(ChangeMarks, DacAndOverscanChangesNameWhatChanged) {
   EXPECT_TRUE(w.FrameIsFresh());
 }
 
-// Each output stage finds what changed since its own last look.
+// Each output stage finds what changed since its own last look: the columns
+// when no other looked in between, else the lines whole.
 TEST(ChangeMarks, LookersAtOtherTimesEachGetWhatChangedSinceTheirLook) {
   Watched a(19);
   pc::OutputStage b;
@@ -370,23 +377,29 @@ TEST(ChangeMarks, LookersAtOtherTimesEachGetWhatChangedSinceTheirLook) {
   m.memory.Write8({pc::kGraphicsSegment, 5 * 320 + 10}, 4);
   EXPECT_EQ(a.Look().rows, (Rows{{5, 10, 11}}));
   m.memory.Write8({pc::kGraphicsSegment, 5 * 320 + 200}, 4);
-  EXPECT_EQ(a.Look().rows, (Rows{{5, 200, 201}}));
+  m.memory.Write8({pc::kGraphicsSegment, 6 * 320 + 30}, 4);
+  EXPECT_EQ(a.Look().rows, (Rows{{5, 200, 201}, {6, 30, 31}}));
   pc::FrameChanges changes;
   b.Scan(m, &changes);
-  EXPECT_EQ(changes.rows, (Rows{{5, 10, 201}}));
+  EXPECT_EQ(changes.rows, (Rows{{5, 0, 320}, {6, 30, 31}}));
+  EXPECT_TRUE(a.FrameIsFresh());
+  EXPECT_EQ(b.frame().pixels, a.stage.frame().pixels);
 }
 
-// The adapter keeps the marks of the last thousand or so writes; a look
-// after more than that takes the lines changed whole.
-TEST(ChangeMarks, MoreWritesThanMarksKeptGiveWholeLines) {
+// Many writes between two looks: each line from the first to the last
+// column written.
+TEST(ChangeMarks, ManyWritesBetweenLooksGiveEachLineTheirRange) {
   Watched w(19);
   pc::Machine& m = w.pc.machine;
-  Rows want;
-  for (int y = 0; y < 200; y += 2) want.push_back({y, 0, 320});
+  std::vector<int> from(200, 320), to(200, 0);
   for (int i = 0; i < 3000; ++i) {
-    const int y = (i % 100) * 2, x = (i * 37) % 320;
+    const int y = (i % 100) * 2, x = 40 + (i * 37) % 200;
     m.memory.Write8({pc::kGraphicsSegment, uint16_t(y * 320 + x)}, uint8_t(1 + i % 200));
+    from[size_t(y)] = std::min(from[size_t(y)], x);
+    to[size_t(y)] = std::max(to[size_t(y)], x + 1);
   }
+  Rows want;
+  for (int y = 0; y < 200; y += 2) want.push_back({y, from[size_t(y)], to[size_t(y)]});
   EXPECT_EQ(w.Look().rows, want);
   EXPECT_TRUE(w.FrameIsFresh());
 }
