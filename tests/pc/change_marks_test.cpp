@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,27 @@ struct Case {
   Action setup;  // before the first look
   Action write;  // after it
 };
+
+// A write and the rows with columns it marks.
+struct MarkCase {
+  Case c;
+  Rows rows;
+};
+
+void ExpectMarks(std::span<const MarkCase> cases) {
+  for (const MarkCase& c : cases) {
+    Watched w(c.c.mode, c.c.setup);
+    c.c.write(w.pc.machine);
+    EXPECT_EQ(w.Look().rows, c.rows) << c.c.what;
+    EXPECT_TRUE(w.FrameIsFresh()) << c.c.what;
+  }
+}
+
+Rows Join(std::initializer_list<Rows> parts) {
+  Rows all;
+  for (const Rows& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
 
 TEST(ChangeMarks, AWriteOfTheValueThereMarksNothing) {
   const std::array<uint8_t, 8> run = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -160,16 +183,8 @@ TEST(ChangeMarks, AWriteOfTheValueThereMarksNothing) {
 }
 
 TEST(ChangeMarks, AChangeMarksItsLinesAtTheColumnsItTouched) {
-  struct ColumnCase {
-    Case c;
-    Rows rows;
-  };
   const std::array<uint8_t, 8> run = {1, 1, 5, 1, 1, 6, 1, 1};
-  const auto join = [](Rows a, const Rows& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
-  const ColumnCase cases[] = {
+  const MarkCase cases[] = {
       {{"two bytes of one mode 13h line", 19, nullptr,
         [](pc::Machine& m) {
           m.memory.Write8({pc::kGraphicsSegment, 5 * 320 + 10}, 4);
@@ -211,18 +226,13 @@ TEST(ChangeMarks, AChangeMarksItsLinesAtTheColumnsItTouched) {
           for (int col = 9; col < 12; ++col) Cell(m, 1, col, 'w', 0x07);
           Cell(m, 3, 0, 'x', 0x07);
         }},
-       join(TextRow(1, 81, 108), TextRow(3, 0, 9))},
+       Join({TextRow(1, 81, 108), TextRow(3, 0, 9)})},
       {{"a cell of 40 columns", 1, nullptr, [](pc::Machine& m) { Cell(m, 0, 39, 'z', 0x07); }},
        TextRow(0, 351, 360)},
       {{"a cell of 80x50", 259, nullptr, [](pc::Machine& m) { Cell(m, 49, 0, 'z', 0x07); }},
        TextRow(49, 0, 9, 8)},
   };
-  for (const ColumnCase& c : cases) {
-    Watched w(c.c.mode, c.c.setup);
-    c.c.write(w.pc.machine);
-    EXPECT_EQ(w.Look().rows, c.rows) << c.c.what;
-    EXPECT_TRUE(w.FrameIsFresh()) << c.c.what;
-  }
+  ExpectMarks(cases);
 }
 
 // The marquee's scroll moves rows 92..123 two pixels left, the two leftmost
@@ -248,16 +258,7 @@ TEST(ChangeMarks, TheMarqueesBlockMoveMarksWhatItChanged) {
 }
 
 TEST(ChangeMarks, TextPageWritesOfTheBiosMarkTheCellsTheyChange) {
-  struct TextCase {
-    Case c;
-    Rows rows;
-  };
-  const auto join = [](std::initializer_list<Rows> parts) {
-    Rows all;
-    for (const Rows& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-  };
-  const TextCase cases[] = {
+  const MarkCase cases[] = {
       // AH=09h: three times 'x' at the cursor (row 2, column 5).
       {{"INT 10h AH=09h", 3, [](pc::Machine& m) { Int10(m, 0x0200, 0, 0, 0x0205); },
         [](pc::Machine& m) { Int10(m, 0x0978, 0x001E, 3); }},
@@ -278,7 +279,7 @@ TEST(ChangeMarks, TextPageWritesOfTheBiosMarkTheCellsTheyChange) {
           Cell(m, 5, 12, 'C', 0x07);
         },
         [](pc::Machine& m) { Int10(m, 0x0601, 0x0700, 0x030A, 0x0513); }},
-       join({TextRow(3, 90, 108), TextRow(4, 90, 117), TextRow(5, 108, 117)})},
+       Join({TextRow(3, 90, 108), TextRow(4, 90, 117), TextRow(5, 108, 117)})},
       // A block move in text memory: row 1 onto row 0, which differs in two
       // cells.
       {{"a block move of a text row", 3,
@@ -291,12 +292,7 @@ TEST(ChangeMarks, TextPageWritesOfTheBiosMarkTheCellsTheyChange) {
         }},
        TextRow(0, 18, 639)},
   };
-  for (const TextCase& c : cases) {
-    Watched w(c.c.mode, c.c.setup);
-    c.c.write(w.pc.machine);
-    EXPECT_EQ(w.Look().rows, c.rows) << c.c.what;
-    EXPECT_TRUE(w.FrameIsFresh()) << c.c.what;
-  }
+  ExpectMarks(cases);
 }
 
 // The programs set the palette registers before their first frame; a change
