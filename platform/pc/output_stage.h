@@ -70,8 +70,9 @@ struct FrameChanges {
   // The border shows another colour (the overscan register or its entry).
   bool border = false;
   // The rows whose pixels (DAC indices) changed, ascending, each with the
-  // columns that did: video memory, the palette registers, the character
-  // generator, the cursor and blinking text.
+  // range of columns that did (a run of pixels written: the run): video
+  // memory, the palette registers, the character generator, the cursor and
+  // blinking text.
   std::vector<RowChange> rows;
   bool Any() const { return geometry || border || !colours.empty() || !rows.empty(); }
 };
