@@ -6,6 +6,7 @@
 // at the window sizes the window benchmark measures.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -56,15 +57,33 @@ const std::vector<Shot>& TikaShots() {
   return shots;
 }
 
+// What the output stage reports from frame `was` to `now` of the same size:
+// the rows whose pixels differ with their columns, the DAC entries whose
+// colour does.
+pc::FrameChanges Difference(const pc::Frame& was, const pc::Frame& now) {
+  pc::FrameChanges c;
+  for (int i = 0; i < 256; ++i) {
+    if (!(was.dac[size_t(i)] == now.dac[size_t(i)])) c.colours.Add(uint8_t(i));
+  }
+  for (int y = 0; y < now.height; ++y) {
+    int x0 = now.width, x1 = 0;
+    for (int x = 0; x < now.width; ++x) {
+      if (was.Index(x, y) != now.Index(x, y)) x0 = std::min(x0, x), x1 = x + 1;
+    }
+    if (x0 < x1) c.rows.push_back({y, x0, x1});
+  }
+  return c;
+}
+
 const std::vector<Shot>& UmzugShots() {
   // 64 marquee frames one retrace apart, each with the band rows that changed
-  // since the one before (the first with "all": it follows the last), so that
-  // no two steps in a row are alike.
+  // since the one before (the first since the last, which it follows), so
+  // that no two steps in a row are alike.
   static const std::vector<Shot> shots = [] {
     std::vector<uint64_t> at;
     for (int i = 0; i < 64; ++i) at.push_back(2000 + uint64_t(i) * 1000 / 70);
     std::vector<Shot> s = Shots(umzug::UmzugMain, {}, at);
-    s[0].changes.all = true;
+    s[0].changes = Difference(s.back().frame, s[0].frame);
     return s;
   }();
   return shots;
@@ -93,18 +112,15 @@ void Paint(benchmark::State& state, const std::vector<Shot>& shots, int canvas_w
 }
 
 // A frame and the same at a palette step of a fade (every DAC entry at half
-// its brightness), each one's changes "all, colours only" with no rows of
-// pixels, as the output stage reports a DAC change.
+// its brightness), each one's changes the DAC entries that differ from the
+// other's and no rows of pixels, as the output stage reports a DAC change.
 std::vector<Shot> PaletteSteps(const Shot& shot) {
   std::vector<Shot> steps(2, shot);
   for (pc::Rgb8& c : steps[1].frame.dac) {
     c = {uint8_t(c.red / 2), uint8_t(c.green / 2), uint8_t(c.blue / 2)};
   }
-  for (Shot& s : steps) {
-    s.changes.all = true;
-    s.changes.colours_only = true;
-    s.changes.lines.clear();
-  }
+  steps[0].changes = Difference(steps[1].frame, steps[0].frame);
+  steps[1].changes = Difference(steps[0].frame, steps[1].frame);
   return steps;
 }
 

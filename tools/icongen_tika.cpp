@@ -41,10 +41,7 @@ void Paint(host::Image& image, int x, int y, int factor, uint8_t colour) {
   const pc::Rgb6 c = tika::BaseColours[colour];
   for (int dy = 0; dy < factor; ++dy) {
     for (int dx = 0; dx < factor; ++dx) {
-      uint8_t* px = image.At(x + dx, y + dy);
-      px[0] = pc::Expand6(c.red);
-      px[1] = pc::Expand6(c.green);
-      px[2] = pc::Expand6(c.blue);
+      image.Set(x + dx, y + dy, {pc::Expand6(c.red), pc::Expand6(c.green), pc::Expand6(c.blue)});
     }
   }
 }
@@ -58,8 +55,7 @@ bool MakeIcon(int size, const std::string& path) {
     return false;
   }
   host::Image image;
-  image.width = image.height = size;
-  image.rgb.resize(size_t(size) * size * 3);
+  image.Resize(size, size);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) Paint(image, x, y, 1, kBackground);
   }

@@ -56,10 +56,8 @@ void DrawLetter(host::Image& image, uint8_t code, int left, int top, int factor)
       if (((bits << (x / 2)) & 0x80) == 0) continue;
       for (int dy = 0; dy < factor; ++dy) {
         for (int dx = 0; dx < factor; ++dx) {
-          uint8_t* px = image.At(left + x * factor + dx, top + j * factor + dy);
-          px[0] = pc::Expand6(stripe.red);
-          px[1] = pc::Expand6(stripe.green);
-          px[2] = pc::Expand6(stripe.blue);
+          image.Set(left + x * factor + dx, top + j * factor + dy,
+                    {pc::Expand6(stripe.red), pc::Expand6(stripe.green), pc::Expand6(stripe.blue)});
         }
       }
     }
@@ -74,8 +72,7 @@ bool MakeIcon(int size, const std::string& path) {
   }
   const std::string word = FirstLetters(size_t(size / (kLetterWidth * factor)));
   host::Image image;
-  image.width = image.height = size;
-  image.rgb.assign(size_t(size) * size * 3, 0);  // the band's black
+  image.Resize(size, size);  // the band's black
   const int left = (size - int(word.size()) * kLetterWidth * factor) / 2;
   const int top = (size - kLetterHeight * factor) / 2;
   for (size_t i = 0; i < word.size(); ++i) {

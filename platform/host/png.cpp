@@ -4,32 +4,67 @@
 #include <png.h>
 
 #include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/host/output_file.h"
 
 namespace host {
 
+namespace {
+
+// libpng reports an error by a long jump back to the encoder; its message
+// goes into `message` first.
+struct PngFailure {
+  char message[128] = "";
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  std::snprintf(failure->message, sizeof failure->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void AppendBytes(png_structp png, png_bytep data, size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+
+void NoFlush(png_structp) {}
+
+}  // namespace
+
 bool EncodePng(const Image& image, std::string& out, std::string& error) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = png_uint_32(image.width);
-  png.height = png_uint_32(image.height);
-  png.format = PNG_FORMAT_RGB;
-  // First the size, then the bytes.
-  png_alloc_size_t size = 0;
-  bool encoded = png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(),
-                                           image.width * 3, nullptr) != 0;
-  if (encoded) {
-    out.resize(size);
-    encoded = png_image_write_to_memory(&png, out.data(), &size, 0, image.rgb.data(),
-                                        image.width * 3, nullptr) != 0;
-    out.resize(size);
+  PngFailure failure;
+  out.clear();
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    error = failure.message[0] != '\0' ? failure.message : "cannot encode the picture";
+    return false;
   }
-  if (encoded) return true;
-  error = png.message[0] != '\0' ? png.message : "cannot encode the picture";
-  png_image_free(&png);
+  // An 8-bit RGB file with an sRGB chunk, the rows given with a filler byte
+  // after each pixel.
+  png_set_write_fn(png, &out, AppendBytes, NoFlush);
+  png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+               PNG_FILTER_TYPE_BASE);
+  png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  png_write_info(png, info);
+  png_set_filler(png, 0, PNG_FILLER_AFTER);  // kRgbaBytes: red, green, blue, filler
+  for (int y = 0; y < image.height; ++y) {
+    png_write_row(
+        png, reinterpret_cast<png_const_bytep>(&image.pixels[size_t(y) * size_t(image.width)]));
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
   return false;
 }
 

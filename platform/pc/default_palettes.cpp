@@ -52,16 +52,15 @@ Rgb6 DefaultMode13Dac(uint8_t i) {
 }
 
 void LoadDefaultPalette(Machine& m, uint8_t mode) {
-  auto& dac = m.vga.dac();
-  if (mode == 0x13) {
-    for (int i = 0; i < 16; ++i) m.vga.palette()[i] = uint8_t(i);
-    for (int i = 0; i < 256; ++i) dac[i] = DefaultMode13Dac(uint8_t(i));
-  } else {
-    m.vga.palette() = kEgaPaletteRegisters;
-    for (int i = 0; i < 64; ++i) dac[i] = DefaultEgaDac(uint8_t(i));
-    for (int i = 64; i < 256; ++i) dac[i] = Rgb6{};
+  Vga& vga = m.vga;
+  for (int i = 0; i < 16; ++i) {
+    vga.SetPaletteRegister(i, mode == 0x13 ? uint8_t(i) : kEgaPaletteRegisters[size_t(i)]);
   }
-  m.vga.set_overscan(0);
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t e = uint8_t(i);
+    vga.SetDacEntry(e, mode == 0x13 ? DefaultMode13Dac(e) : i < 64 ? DefaultEgaDac(e) : Rgb6{});
+  }
+  vga.set_overscan(0);
 }
 
 }  // namespace pc

@@ -23,14 +23,6 @@ std::array<uint8_t, 16> AttributeIndices(const Vga& vga) {
   return idx;
 }
 
-void AddLine(std::vector<LineSpan>& spans, int y) {
-  if (!spans.empty() && spans.back().y + spans.back().h == y) {
-    ++spans.back().h;
-  } else {
-    spans.push_back({y, 1});
-  }
-}
-
 }  // namespace
 
 bool OutputStage::BlinkOn(const Machine& m, Nanos now) {
@@ -64,13 +56,13 @@ void OutputStage::RenderText(const Machine& m, int row, bool blink_on) {
   const int cell_w = std::clamp(frame_.width / d.columns, 8, 9);
   const uint8_t* cells = m.vga.vram().data() + size_t(row) * d.columns * 2;
   const uint8_t* glyphs = m.vga.glyphs().data();
-  bool blinks = false;
+  Columns blinks;
   for (int col = 0; col < d.columns; ++col) {
     const uint8_t ch = cells[col * 2];
     const uint8_t attr = cells[col * 2 + 1];
     const uint8_t bg = colours[(attr >> 4) & 0x07];
     const uint8_t fg = (attr & 0x80) && !blink_on ? bg : colours[attr & 0x0F];
-    blinks = blinks || (attr & 0x80);
+    if (attr & 0x80) blinks.Add(CellColumns(m, col));
     const bool line_graphics = ch >= 0xC0 && ch <= 0xDF;
     const int x0 = col * cell_w;
     const int w = std::min(cell_w, frame_.width - x0);
@@ -89,6 +81,12 @@ void OutputStage::RenderText(const Machine& m, int row, bool blink_on) {
   if (cursor_.visible && cursor_.row == row) DrawCursor(m);
 }
 
+Columns OutputStage::CellColumns(const Machine& m, int col) const {
+  const int cell_w = std::clamp(frame_.width / m.vga.display().columns, 8, 9);
+  const int x0 = std::min(col * cell_w, frame_.width);
+  return {uint16_t(x0), uint16_t(std::min(x0 + cell_w, frame_.width))};
+}
+
 // The cursor: the lines of its shape across the cell, in the cell's foreground.
 void OutputStage::DrawCursor(const Machine& m) {
   const DisplayMode& d = m.vga.display();
@@ -104,15 +102,17 @@ void OutputStage::DrawCursor(const Machine& m) {
   }
 }
 
-void OutputStage::RenderRow(const Machine& m, int y) {
+void OutputStage::RenderRow(const Machine& m, int y, Columns columns) {
   const DisplayMode& d = m.vga.display();
-  uint8_t* dst = &frame_.pixels[size_t(y) * frame_.width];
-  const uint8_t* src = m.vga.vram().data() + size_t(y) * frame_.width;
+  const size_t at = size_t(y) * frame_.width + columns.x0;
+  uint8_t* dst = &frame_.pixels[at];
+  const uint8_t* src = m.vga.vram().data() + at;
+  const int n = columns.x1 - columns.x0;
   if (d.kind == DisplayKind::kLinear256) {
-    std::memcpy(dst, src, size_t(frame_.width));
+    std::memcpy(dst, src, size_t(n));
   } else {
     const auto colours = AttributeIndices(m.vga);
-    for (int x = 0; x < frame_.width; ++x) dst[x] = colours[src[x] & 0x0F];
+    for (int x = 0; x < n; ++x) dst[x] = colours[src[x] & 0x0F];
   }
 }
 
@@ -122,7 +122,7 @@ bool OutputStage::Pending(const Machine& m) const {
   const Nanos now = m.clock.Now();
   if (!(CursorAt(m, now) == cursor_)) return true;
   return BlinkOn(m, now) != blink_on_ &&
-         std::find(row_blinks_.begin(), row_blinks_.end(), 1) != row_blinks_.end();
+         std::any_of(row_blinks_.begin(), row_blinks_.end(), [](Columns c) { return !c.empty(); });
 }
 
 const Frame& OutputStage::Scan(const Machine& m, FrameChanges* changes) {
@@ -130,25 +130,33 @@ const Frame& OutputStage::Scan(const Machine& m, FrameChanges* changes) {
   const DisplayMode& d = vga.display();
   const Nanos now = m.clock.Now();
   const bool text = d.kind == DisplayKind::kText;
+  const uint64_t since = vga_serial_;
 
-  const bool all = !scanned_ || d.width != frame_.width || d.height != frame_.height ||
-                   d.number != mode_ || vga.all_serial() > all_serial_;
-  const bool dac = all || vga.dac_serial() > dac_serial_;
-  if (all) {
+  FrameChanges found;
+  found.geometry = !scanned_ || d.width != frame_.width || d.height != frame_.height ||
+                   d.number != mode_ || vga.display_serial() > since;
+  const bool every_line = found.geometry || vga.all_serial() > since;
+  if (found.geometry) {
     frame_.width = d.width;
     frame_.height = d.height;
     frame_.pixels.assign(size_t(d.width) * d.height, 0);
-    row_blinks_.assign(text ? d.rows : 0, 0);
+    row_blinks_.assign(text ? d.rows : 0, Columns{});
   }
-  if (dac) {
+  if (found.geometry || vga.dac_serial() > since) {
     for (int i = 0; i < 256; ++i) {
+      if (!found.geometry && vga.dac_entry_serial(i) <= since) continue;
       const Rgb6 c = vga.dac()[i];
       frame_.dac[i] = Rgb8{Expand6(c.red), Expand6(c.green), Expand6(c.blue)};
+      found.colours.Add(uint8_t(i));
     }
-    frame_.border = vga.overscan();
   }
+  frame_.border = vga.overscan();
+  found.border = vga.overscan_serial() > since || found.colours.Has(frame_.border);
 
-  std::vector<LineSpan> lines;
+  // The columns that changed on each scan line, as the adapter marked them.
+  changed_.resize(size_t(frame_.height));
+  vga.ChangedColumns(since, changed_);
+  if (every_line) std::fill(changed_.begin(), changed_.end(), Columns{0, uint16_t(frame_.width)});
   if (text) {
     const bool blink_on = BlinkOn(m, now);
     const CursorShown cursor = CursorAt(m, now);
@@ -160,34 +168,30 @@ const Frame& OutputStage::Scan(const Machine& m, FrameChanges* changes) {
     for (int row = 0; row < d.rows; ++row) {
       const int y0 = row * d.char_height;
       const int y1 = std::min(y0 + d.char_height, frame_.height);
-      bool redo = all || (blink_changed && row_blinks_[row]);
-      if (cursor_moved) {
-        redo = redo || (old_cursor.visible && old_cursor.row == row) ||
-               (cursor.visible && cursor.row == row);
-      }
-      for (int y = y0; !redo && y < y1; ++y) redo = vga.line_serial(y) > vga_serial_;
-      if (!redo) continue;
+      Columns redo;
+      for (int y = y0; y < y1; ++y) redo.Add(changed_[size_t(y)]);
+      if (blink_changed) redo.Add(row_blinks_[row]);
+      if (cursor_moved && old_cursor.visible && old_cursor.row == row)
+        redo.Add(CellColumns(m, old_cursor.col));
+      if (cursor_moved && cursor.visible && cursor.row == row) redo.Add(CellColumns(m, cursor.col));
+      if (redo.empty()) continue;
       RenderText(m, row, blink_on);
-      for (int y = y0; y < y1; ++y) AddLine(lines, y);
+      for (int y = y0; y < y1; ++y) found.rows.push_back({y, redo.x0, redo.x1});
     }
   } else {
     for (int y = 0; y < frame_.height; ++y) {
-      if (!all && vga.line_serial(y) <= vga_serial_) continue;
-      RenderRow(m, y);
-      AddLine(lines, y);
+      const Columns c = changed_[size_t(y)];
+      if (c.empty()) continue;
+      RenderRow(m, y, c);
+      found.rows.push_back({y, c.x0, c.x1});
     }
   }
 
   scanned_ = true;
   mode_ = d.number;
   vga_serial_ = vga.change_serial();
-  all_serial_ = vga.all_serial();
-  dac_serial_ = vga.dac_serial();
-  if (changes) {
-    changes->all = dac;
-    changes->colours_only = dac && !all;
-    changes->lines = all ? std::vector<LineSpan>{} : std::move(lines);
-  }
+  if (found.geometry) found.rows.clear();
+  if (changes) *changes = std::move(found);
   return frame_;
 }
 

@@ -37,26 +37,44 @@ struct Frame {
   Rgb8 BorderColour() const { return dac[border]; }
 };
 
-// A band of frame rows.
-struct LineSpan {
-  int y = 0;
-  int h = 0;
-  friend bool operator==(const LineSpan&, const LineSpan&) = default;
+// A set of DAC entries.
+struct DacSet {
+  std::array<uint64_t, 4> bits{};
+  void Add(uint8_t i) { bits[i >> 6] |= uint64_t(1) << (i & 63); }
+  bool Has(uint8_t i) const { return (bits[i >> 6] >> (i & 63) & 1) != 0; }
+  bool empty() const { return (bits[0] | bits[1] | bits[2] | bits[3]) == 0; }
+  bool Meets(const DacSet& o) const {
+    return ((bits[0] & o.bits[0]) | (bits[1] & o.bits[1]) | (bits[2] & o.bits[2]) |
+            (bits[3] & o.bits[3])) != 0;
+  }
+  friend bool operator==(const DacSet&, const DacSet&) = default;
 };
 
-// What changed in the frame since a consumer last looked.
+// A frame row whose pixels changed at columns [x0, x1) (and perhaps nowhere
+// else).
+struct RowChange {
+  int y = 0;
+  int x0 = 0, x1 = 0;
+  friend bool operator==(const RowChange&, const RowChange&) = default;
+};
+
+// What changed in the frame since a consumer last looked, as the adapter
+// marked it: a write of the value already there is no change.
 struct FrameChanges {
-  // The size, the DAC or the border changed (or it is the first look): every
-  // pixel may show differently.
-  bool all = false;
-  // With `all` set only because the DAC or the border changed (the size and
-  // the mode are as they were): `lines` lists the rows whose pixels changed
-  // all the same, for a consumer that keeps pixels apart from colours.
-  bool colours_only = false;
-  // Without `all`, or with `colours_only`: the rows whose pixels changed,
-  // ascending.
-  std::vector<LineSpan> lines;
-  bool Any() const { return all || !lines.empty(); }
+  // The first look, or the mode, the text layout or the frame's size
+  // changed: everything anew (and nothing else below is listed).
+  bool geometry = false;
+  // The DAC entries whose colour changed: pixels showing them look
+  // different, their indices are the same.
+  DacSet colours;
+  // The border shows another colour (the overscan register or its entry).
+  bool border = false;
+  // The rows whose pixels (DAC indices) changed, ascending, each with the
+  // range of columns that did (a run of pixels written: the run): video
+  // memory, the palette registers, the character generator, the cursor and
+  // blinking text.
+  std::vector<RowChange> rows;
+  bool Any() const { return geometry || border || !colours.empty() || !rows.empty(); }
 };
 
 // Each consumer of the picture (a window, a page, a screenshot) has an output
@@ -83,18 +101,20 @@ class OutputStage {
   CursorShown CursorAt(const Machine& m, Nanos now) const;
   static bool BlinkOn(const Machine& m, Nanos now);
   void RenderText(const Machine& m, int row, bool blink_on);
-  void RenderRow(const Machine& m, int y);
+  void RenderRow(const Machine& m, int y, Columns columns);
   void DrawCursor(const Machine& m);
+  // The columns of text cell `col`.
+  Columns CellColumns(const Machine& m, int col) const;
 
   Frame frame_;
   bool scanned_ = false;
   uint8_t mode_ = 0xFF;
-  uint64_t vga_serial_ = 0;  // the adapter's serials as of the last Scan
-  uint64_t all_serial_ = 0;
-  uint64_t dac_serial_ = 0;
+  uint64_t vga_serial_ = 0;  // the adapter's serial as of the last Scan
   CursorShown cursor_;
   bool blink_on_ = true;
-  std::vector<uint8_t> row_blinks_;  // text rows holding a cell with attribute bit 7
+  // Per text row, the columns of its cells with attribute bit 7 (blinking).
+  std::vector<Columns> row_blinks_;
+  std::vector<Columns> changed_;  // per scan line, for Scan
 };
 
 }  // namespace pc

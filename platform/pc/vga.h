@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/pc/clock.h"
@@ -54,6 +55,24 @@ struct DisplayMode {
   uint16_t text_segment = 0xB800;  // B000h in mode 7
   uint16_t width = 720;            // pixels shown (text: columns x 9 or x 8 dots)
   uint16_t height = 400;
+  friend bool operator==(const DisplayMode&, const DisplayMode&) = default;
+};
+
+// Columns [x0, x1) of the picture; empty when x1 <= x0.
+struct Columns {
+  uint16_t x0 = 0, x1 = 0;
+  bool empty() const { return x1 <= x0; }
+  // The smallest range holding both.
+  void Add(Columns c) {
+    if (c.empty()) return;
+    if (empty()) {
+      *this = c;
+    } else {
+      x0 = std::min(x0, c.x0);
+      x1 = std::max(x1, c.x1);
+    }
+  }
+  friend bool operator==(const Columns&, const Columns&) = default;
 };
 
 class Vga {
@@ -99,12 +118,8 @@ class Vga {
     uint8_t& b = vram_[off];
     if (b == value) return;
     b = value;
-    const ChunkLines c = chunk_lines_[off / kChunk];
-    if (c.count == 1) {
-      MarkLine(c.first);
-    } else if (c.count > 1) {
-      MarkLines(c.first, c.count);
-    }
+    const Chunk c = chunks_[off / kChunk];
+    if (c.group != kNotShown) Mark(c.group, ByteColumns(c.byte + off % kChunk, 1));
   }
 
   // Retrace phase: frames start at the last mode set plus whole periods; the
@@ -123,29 +138,25 @@ class Vga {
   }
 
   // The DAC and the attribute controller's palette and overscan registers.
-  // The writable views mark the picture as changed when they are taken.
-  std::array<Rgb6, 256>& dac() {
-    MarkDac();
-    return dac_;
-  }
+  // Setting one to the value it has changes nothing and marks nothing.
   const std::array<Rgb6, 256>& dac() const { return dac_; }
-  std::array<uint8_t, 16>& palette() {
-    MarkAll();
-    return palette_;
-  }
   const std::array<uint8_t, 16>& palette() const { return palette_; }
   void SetDacEntry(uint8_t index, Rgb6 colour) {
+    if (dac_[index] == colour) return;
     dac_[index] = colour;
-    MarkDac();
+    dac_serial_ = dac_entry_serial_[index] = ++serial_;
   }
   void SetPaletteRegister(int index, uint8_t value) {
-    palette_[index & 0x0F] = value & 0x3F;
+    uint8_t& r = palette_[index & 0x0F];
+    if (r == (value & 0x3F)) return;
+    r = value & 0x3F;
     MarkAll();
   }
   uint8_t overscan() const { return overscan_; }
   void set_overscan(uint8_t v) {
+    if (overscan_ == v) return;
     overscan_ = v;
-    MarkDac();
+    overscan_serial_ = ++serial_;
   }
 
   // Mode 12h pixels, one 4-bit colour each; in other modes there are none
@@ -153,25 +164,30 @@ class Vga {
   uint8_t Pixel(int x, int y) const { return planar() ? vram_[y * kPlanarWidth + x] : 0; }
   void SetPixel(int x, int y, uint8_t c) {
     if (!planar()) return;
-    vram_[y * kPlanarWidth + x] = c & 0x0F;
-    MarkLine(y);
+    uint8_t& p = vram_[y * kPlanarWidth + x];
+    if (p == (c & 0x0F)) return;
+    p = c & 0x0F;
+    Mark(uint32_t(y), Columns{uint16_t(x), uint16_t(x + 1)});
   }
   // Runs of mode 12h pixels on one line, x..x+n-1 inside the screen. Only
   // while mode 12h is shown (PixelRow gives a line of zeros otherwise).
   const uint8_t* PixelRow(int y) const {
     return planar() ? &vram_[y * kPlanarWidth] : kNoPixels.data();
   }
+  // A run marks its columns when any of its pixels changed. Inline: tika's
+  // images go through it a row at a time.
   void SetPixels(int x, int y, const uint8_t* colours, int n) {
     if (!planar() || n <= 0) return;
     uint8_t* dst = &vram_[y * kPlanarWidth + x];
-    for (int i = 0; i < n; ++i) dst[i] = colours[i] & 0x0F;
-    MarkLine(y);
+    uint8_t changed = 0;
+    for (int i = 0; i < n; ++i) {
+      const uint8_t c = colours[i] & 0x0F;
+      changed |= dst[i] ^ c;
+      dst[i] = c;
+    }
+    if (changed) Mark(uint32_t(y), Columns{uint16_t(x), uint16_t(x + n)});
   }
-  void FillPixels(int x, int y, int n, uint8_t c) {
-    if (!planar() || n <= 0) return;
-    std::fill_n(&vram_[y * kPlanarWidth + x], n, uint8_t(c & 0x0F));
-    MarkLine(y);
-  }
+  void FillPixels(int x, int y, int n, uint8_t c);
   // Video memory as the output stage reads it (mode 12h: its pixels).
   const std::vector<uint8_t>& vram() const { return vram_; }
   // Sets every byte of video memory: the mode set's clear.
@@ -185,34 +201,64 @@ class Vga {
   void set_display(const DisplayMode& d);
 
   // What changed on the screen, as serial numbers: every write through this
-  // class marks what it touches with the next serial, so a reader that
-  // remembers the serial it last saw finds what changed since. Nothing
-  // outside the adapter has to report a change.
+  // class that changes something marks what it changed with the next
+  // serial, so a reader that remembers the serial it last saw finds what
+  // changed since. A write of the value already there marks nothing.
+  // Nothing outside the adapter has to report a change.
   uint64_t change_serial() const { return serial_; }
-  uint64_t line_serial(int y) const { return line_serial_[y]; }
-  // Mode, palette registers or glyphs: every line shows anew.
+  // The display (mode, layout): the picture anew.
+  uint64_t display_serial() const { return display_serial_; }
+  // Palette registers, glyphs or a memory clear: every line shows anew.
   uint64_t all_serial() const { return all_serial_; }
-  // DAC or overscan: the same pixels in other colours.
+  // A DAC entry: the same pixels in another colour.
   uint64_t dac_serial() const { return dac_serial_; }
+  uint64_t dac_entry_serial(int i) const { return dac_entry_serial_[i]; }
+  uint64_t overscan_serial() const { return overscan_serial_; }
+  // For every scan line y of `lines`, the columns that changed on it since
+  // `since` (at least those: the whole line for a reader that looked before
+  // another did and the line changed since; empty where it did not change).
+  void ChangedColumns(uint64_t since, std::span<Columns> lines) const;
 
  private:
   bool planar() const { return display_.kind == DisplayKind::kPlanar16; }
-  void MarkLine(int y) {
-    if (unsigned(y) < kMaxScanLines) line_serial_[y] = ++serial_;
+  // A group of scan lines (a text row, a graphics line) changed at
+  // `columns`. Each group keeps the columns changed since the last
+  // ChangedColumns before its latest change: a reader that looks once a
+  // frame gets just what changed in between.
+  void Mark(uint32_t group, Columns columns) {
+    const uint64_t s = ++serial_;
+    GroupChange& g = changes_[group];
+    if (g.serial <= columns_read_) {
+      g.since = g.serial;
+      g.columns = columns;
+    } else {
+      g.columns.Add(columns);
+    }
+    g.serial = s;
   }
-  void MarkLines(int y0, int n);
   void MarkAll() { all_serial_ = ++serial_; }
-  void MarkDac() { dac_serial_ = ++serial_; }
+  // The columns that bytes [b, b + n) of a line of the CPU window show.
+  Columns ByteColumns(uint32_t b, uint32_t n) const {
+    if (cell_width_ == 0) return {uint16_t(b), uint16_t(b + n)};
+    return {uint16_t(b / 2 * cell_width_), uint16_t(((b + n - 1) / 2 + 1) * cell_width_)};
+  }
   uint8_t ReadPlanes(uint32_t off) const;
   void WritePlanes(uint32_t off, uint8_t value);
 
-  // The scan lines that show a 16-byte chunk of the CPU window: 16 divides
-  // the bytes of a line in mode 13h (320), mode 12h (80) and of a text row
-  // (80 or 160), so a chunk never spans two.
+  // The group of scan lines that shows a 16-byte chunk of the CPU window:
+  // 16 divides the bytes of a line in mode 13h (320), mode 12h (80) and of
+  // a text row (80 or 160), so a chunk never spans two.
   static constexpr uint32_t kChunk = 16;
-  struct ChunkLines {
-    uint16_t first = 0;
-    uint16_t count = 0;  // 0: not shown
+  static constexpr uint16_t kNotShown = 0xFFFF;
+  struct Chunk {
+    uint16_t group = kNotShown;
+    uint16_t byte = 0;  // where in its group's bytes the chunk starts
+  };
+  // A group's latest change and the columns changed after `since`.
+  struct GroupChange {
+    uint64_t serial = 0;
+    uint64_t since = 0;
+    Columns columns;
   };
 
   static constexpr std::array<uint8_t, kPlanarWidth> kNoPixels{};
@@ -232,11 +278,21 @@ class Vga {
   DisplayMode display_{};
   uint32_t window_base_ = 0xB8000;
   uint32_t window_size_ = 0x8000;
-  std::array<ChunkLines, 0x10000 / kChunk> chunk_lines_{};
+  std::array<Chunk, 0x10000 / kChunk> chunks_{};
+  // The window's bytes per group of scan lines (a text row, a line), the
+  // lines of a group and the groups shown; text cells' width in dots (0:
+  // a byte is a pixel).
+  uint32_t line_bytes_ = 160, group_lines_ = 16, groups_ = 25;
+  uint16_t cell_width_ = 9;
   uint64_t serial_ = 1;
+  uint64_t display_serial_ = 1;
   uint64_t all_serial_ = 1;
   uint64_t dac_serial_ = 1;
-  std::array<uint64_t, kMaxScanLines> line_serial_{};
+  uint64_t overscan_serial_ = 1;
+  std::array<uint64_t, 256> dac_entry_serial_{};
+  std::array<GroupChange, kMaxScanLines> changes_{};  // per group
+  // The serial as of the last ChangedColumns: changes up to it a reader has.
+  mutable uint64_t columns_read_ = 0;
 };
 
 }  // namespace pc

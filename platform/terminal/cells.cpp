@@ -102,8 +102,8 @@ void WriteRow(CellPicture& picture, Writer& w, int row, std::span<const Cell> ce
 }
 
 // Whether frame rows lo..hi-1 hold a damaged one.
-bool Damaged(const std::vector<pc::LineSpan>& damaged, int lo, int hi) {
-  for (const pc::LineSpan& band : damaged) {
+bool Damaged(const std::vector<RowBand>& damaged, int lo, int hi) {
+  for (const RowBand& band : damaged) {
     if (band.y < hi && band.y + band.h > lo) return true;
   }
   return false;
@@ -166,7 +166,7 @@ void EncodeBlocks(CellPicture& picture, BlockShape shape, const pc::Frame& frame
   const int sample_columns = p.columns * across, sample_rows = p.rows * 2;
   std::vector<int> xs(static_cast<size_t>(sample_columns));
   for (int s = 0; s < sample_columns; ++s) xs[size_t(s)] = SampleAt(s, sample_columns, frame.width);
-  const std::vector<pc::LineSpan> damaged = DamagedRows(damage, frame.height);
+  const std::vector<RowBand> damaged = DamagedRows(damage, frame.height);
   Writer w(out);
   std::vector<Cell> cells(static_cast<size_t>(p.columns));
   for (int row = 0; row < p.rows; ++row) {
@@ -206,7 +206,7 @@ void EncodeText(CellPicture& picture, const TextPage& page, const Damage& damage
   const CellRect& p = picture.place;
   const int columns = std::min(p.columns, page.columns), rows = std::min(p.rows, page.rows);
   if (columns <= 0 || rows <= 0) return;
-  const std::vector<pc::LineSpan> damaged = DamagedRows(damage, frame_height);
+  const std::vector<RowBand> damaged = DamagedRows(damage, frame_height);
   Writer w(out);
   std::vector<Cell> cells(size_t(p.columns), kUnknown);
   for (int row = 0; row < rows; ++row) {

@@ -3,6 +3,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace term {
 namespace {
 
@@ -26,16 +28,22 @@ void AppendBase64(std::string& out, const uint8_t* data, size_t size) {
   }
 }
 
-// Pixels x..x+w-1 of rows y..y+h-1 of the RGB image, deflated (zlib).
+// Pixels x..x+w-1 of rows y..y+h-1 of the image as RGB bytes, deflated
+// (zlib).
 std::vector<uint8_t> Deflate(const host::Image& image, const FrameRect& r) {
   z_stream z{};
   deflateInit(&z, Z_DEFAULT_COMPRESSION);
   std::vector<uint8_t> out(deflateBound(&z, uLong(r.w) * r.h * 3));
   z.next_out = out.data();
   z.avail_out = uInt(out.size());
+  std::vector<uint8_t> row(size_t(r.w) * 3);
   for (int y = r.y; y < r.y + r.h; ++y) {
-    z.next_in = const_cast<uint8_t*>(image.At(r.x, y));
-    z.avail_in = uInt(r.w * 3);
+    // The image's pixels are red, green, blue and a filler byte in memory.
+    const auto* pixel = reinterpret_cast<const uint8_t*>(
+        &image.pixels[size_t(y) * size_t(image.width) + size_t(r.x)]);
+    for (size_t x = 0; x < size_t(r.w); ++x) std::copy_n(pixel + 4 * x, 3, &row[3 * x]);
+    z.next_in = row.data();
+    z.avail_in = uInt(row.size());
     const int flush = y + 1 == r.y + r.h ? Z_FINISH : Z_NO_FLUSH;
     for (;;) {
       const int status = deflate(&z, flush);
@@ -68,7 +76,11 @@ void AppendCommand(std::string& out, const std::string& keys, const std::vector<
 }
 
 void Edit(KittyPicture& p, const pc::Frame& frame, const FrameRect& r, std::string& out) {
-  host::FrameToImage(frame, p.rgb, r.y, r.y + r.h);
+  host::PackedDac dac;
+  host::PackDac(frame, host::kRgbaBytes, dac);
+  host::PackRows(frame, dac, r.y, r.y + r.h, r.x, r.x + r.w,
+                 &p.rgb.pixels[size_t(r.y) * size_t(frame.width) + size_t(r.x)],
+                 size_t(frame.width));
   AppendCommand(out,
                 "a=f,r=1,i=" + std::to_string(p.id) + ",x=" + std::to_string(r.x) +
                     ",y=" + std::to_string(r.y) + ",s=" + std::to_string(r.w) +

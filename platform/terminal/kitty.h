@@ -26,7 +26,7 @@ struct KittyPicture {
   int width = 0;
   int height = 0;
   CellRect placed;
-  host::Image rgb;  // the frame's rows as sent, converted to RGB
+  host::Image rgb;  // the frame as sent, converted to pixels
 };
 
 // Appends what the terminal needs for the frame: the whole image when it

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/host_core.h"
+#include "platform/host/row_colours.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/output_stage.h"
 #include "platform/web/page.h"
@@ -29,7 +30,9 @@ class WebHost final : public host::HostDevice {
 
   Page& page_;
   pc::OutputStage stage_;
-  std::vector<uint32_t> rgba_;  // the frame as the canvas shows it, RGBA bytes
+  std::vector<uint32_t> rgba_;  // the picture as the canvas shows it, RGBA bytes
+  host::RowColours row_colours_;
+  std::vector<pc::RowChange> redraw_;
 };
 
 }  // namespace web

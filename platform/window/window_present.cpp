@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/window/window_present.h"
 
+#include <algorithm>
+
+#include "platform/host/row_colours.h"
 #include "platform/window/window_layout.h"
 
 namespace host {
@@ -15,6 +18,10 @@ class SurfacePresenter final : public Presenter {
   const char* name() const override { return "cpu"; }
 
   void Present(const pc::Frame& frame, const pc::FrameChanges& changes, bool full) override {
+    // Changes not painted (no surface to paint on) leave the next paint to
+    // do everything.
+    full = full || missed_;
+    missed_ = true;
     SDL_Surface* window = sdl_.GetWindowSurface(window_);
     if (!window) return;
     SDL_Surface* target = window;
@@ -40,6 +47,7 @@ class SurfacePresenter final : public Presenter {
     const std::vector<RowSpan> spans =
         painter_.Paint(frame, changes, canvas, PictureArea(target->w, target->h), format, full);
     if (SDL_MUSTLOCK(target)) sdl_.UnlockSurface(target);
+    missed_ = false;
     if (spans.empty()) return;
     rects_.clear();
     for (const RowSpan& span : spans) rects_.push_back({0, span.y, target->w, span.h});
@@ -54,6 +62,7 @@ class SurfacePresenter final : public Presenter {
   SDL_Window* window_;
   SDL_Surface* shadow_ = nullptr;
   SDL_Surface* last_surface_ = nullptr;
+  bool missed_ = false;
   MonitorPainter painter_;
   std::vector<SDL_Rect> rects_;
 };
@@ -75,7 +84,7 @@ class TexturePresenter final : public Presenter {
 
   void Present(const pc::Frame& frame, const pc::FrameChanges& changes, bool full) override {
     if (frame.width <= 0 || frame.height <= 0) return;
-    bool upload_all = changes.all;
+    bool upload_all = changes.geometry;
     if (!frame_ || frame.width != frame_w_ || frame.height != frame_h_) {
       if (frame_) sdl_.DestroyTexture(frame_);
       frame_ = sdl_.CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -85,14 +94,18 @@ class TexturePresenter final : public Presenter {
       frame_h_ = frame.height;
       upload_all = true;
     }
-    const bool uploaded = upload_all || !changes.lines.empty();
+    // A palette step converts the rows that show a changed colour: the
+    // texture holds colours, not DAC indices.
     PackDac(frame, PixelFormat32{16, 8, 0, 0xFF000000}, dac_);
     if (upload_all) {
-      Upload(frame, 0, frame.height);
+      colours_.known.clear();
+      Upload(frame, 0, frame.height, 0, frame.width);
     } else {
-      for (const pc::LineSpan& s : changes.lines) Upload(frame, s.y, s.y + s.h);
+      RowsToRedraw(frame, changes, colours_, redraw_);
+      UploadRows(frame);
     }
-    if (!uploaded && !full) return;
+    const bool uploaded = upload_all || !redraw_.empty();
+    if (!uploaded && !full && !changes.border) return;
 
     int out_w = 0, out_h = 0;
     sdl_.GetRendererOutputSize(renderer_, &out_w, &out_h);
@@ -133,13 +146,24 @@ class TexturePresenter final : public Presenter {
   }
 
  private:
-  void Upload(const pc::Frame& frame, int y0, int y1) {
-    if (y1 <= y0) return;
-    rows_.resize(size_t(frame.width) * size_t(y1 - y0));
-    const uint8_t* src = &frame.pixels[size_t(y0) * size_t(frame.width)];
-    for (uint32_t& p : rows_) p = dac_[*src++];
-    const SDL_Rect r{0, y0, frame.width, y1 - y0};
-    sdl_.UpdateTexture(frame_, &r, rows_.data(), frame.width * 4);
+  // Rows [y0, y1), columns [x0, x1) of the frame into the texture.
+  void Upload(const pc::Frame& frame, int y0, int y1, int x0, int x1) {
+    const int w = x1 - x0;
+    rows_.resize(size_t(w) * size_t(y1 - y0));
+    PackRows(frame, dac_, y0, y1, x0, x1, rows_.data(), size_t(w));
+    const SDL_Rect r{x0, y0, w, y1 - y0};
+    sdl_.UpdateTexture(frame_, &r, rows_.data(), w * 4);
+  }
+  // redraw_, a rectangle per band of adjacent rows.
+  void UploadRows(const pc::Frame& frame) {
+    for (size_t i = 0, j; i < redraw_.size(); i = j) {
+      int x0 = redraw_[i].x0, x1 = redraw_[i].x1;
+      for (j = i + 1; j < redraw_.size() && redraw_[j].y == redraw_[j - 1].y + 1; ++j) {
+        x0 = std::min(x0, redraw_[j].x0);
+        x1 = std::max(x1, redraw_[j].x1);
+      }
+      Upload(frame, redraw_[i].y, redraw_[j - 1].y + 1, x0, x1);
+    }
   }
 
   const SdlLibrary& sdl_;
@@ -148,7 +172,9 @@ class TexturePresenter final : public Presenter {
   int frame_w_ = 0, frame_h_ = 0;
   SDL_Texture* sharp_ = nullptr;
   int sharp_w_ = 0, sharp_h_ = 0;
-  std::array<uint32_t, 256> dac_{};
+  PackedDac dac_{};
+  RowColours colours_;
+  std::vector<pc::RowChange> redraw_;
   std::vector<uint32_t> rows_;
 };
 

@@ -120,8 +120,8 @@ TEST(Render, TextCellsUsePaletteRegistersThenDac) {
 
   // Reprogram: attribute colour 1 to palette register value 3Fh, DAC 3Fh to a
   // colour of our own.
-  m.vga.palette()[1] = 0x3F;
-  m.vga.dac()[0x3F] = {10, 20, 30};
+  m.vga.SetPaletteRegister(1, 0x3F);
+  m.vga.SetDacEntry(0x3F, {10, 20, 30});
   pc.PutCell(3, 3, 'A', 0x01);
   RenderScreen(m, img);
   ExpectCell(img, 3, 3, 'A', Expanded({10, 20, 30}), {0, 0, 0}, 9, 16);
@@ -195,8 +195,8 @@ TEST(Render, Mode12hPixelsGoThroughPaletteAndDac) {
   vga.SetPixel(0, 0, 6);
   vga.SetPixel(639, 479, 15);
   vga.SetPixel(100, 200, 9);
-  vga.palette()[9] = 0x05;
-  vga.dac()[0x05] = {1, 2, 3};
+  vga.SetPaletteRegister(9, 0x05);
+  vga.SetDacEntry(0x05, {1, 2, 3});
   Image img;
   RenderScreen(pc.machine, img);
   EXPECT_EQ(PixelOf(img, 0, 0), (Rgb{170, 85, 0}));  // register 6 is 14h, brown
@@ -211,7 +211,7 @@ TEST(Render, Mode13hBytesIndexTheDac) {
   m.memory.Write8({pc::kGraphicsSegment, 5 * 320 + 10}, 4);
   m.memory.Write8({pc::kGraphicsSegment, 199 * 320 + 319}, 200);
   m.memory.Write8({pc::kGraphicsSegment, 1}, 20);
-  m.vga.dac()[200] = {63, 32, 1};
+  m.vga.SetDacEntry(200, {63, 32, 1});
   Image img;
   RenderScreen(m, img);
   EXPECT_EQ(PixelOf(img, 10, 5), (Rgb{170, 0, 0}));
@@ -219,7 +219,7 @@ TEST(Render, Mode13hBytesIndexTheDac) {
   EXPECT_EQ(PixelOf(img, 1, 0), Expanded(pc::DefaultMode13Dac(20)));
   EXPECT_EQ(PixelOf(img, 0, 0), (Rgb{0, 0, 0}));
   // The palette registers play no part in this model of mode 13h.
-  m.vga.palette()[4] = 0x3F;
+  m.vga.SetPaletteRegister(4, 0x3F);
   RenderScreen(m, img);
   EXPECT_EQ(PixelOf(img, 10, 5), (Rgb{170, 0, 0}));
 }
@@ -229,10 +229,10 @@ TEST(Render, BorderIsTheOverscanDacEntry) {
   pc::OutputStage stage;
   EXPECT_EQ(stage.Scan(pc.machine).BorderColour(), (pc::Rgb8{0, 0, 0}));
   pc.machine.vga.set_overscan(0x21);
-  pc.machine.vga.dac()[0x21] = {63, 0, 16};
+  pc.machine.vga.SetDacEntry(0x21, {63, 0, 16});
   pc::FrameChanges changes;
   EXPECT_EQ(stage.Scan(pc.machine, &changes).BorderColour(), (pc::Rgb8{255, 0, 65}));
-  EXPECT_TRUE(changes.all);
+  EXPECT_TRUE(changes.border);
 }
 
 TEST(Render, CursorIsAnUnderlineInTheCellsForeground) {
@@ -291,7 +291,7 @@ TEST(Render, ChangedLinesAreMarkedByTheAdapter) {
   pc::OutputStage stage;
   pc::FrameChanges changes;
   stage.Scan(m, &changes);
-  EXPECT_TRUE(changes.all);  // the first look sees everything
+  EXPECT_TRUE(changes.geometry);  // the first look sees everything
   stage.Scan(m, &changes);
   EXPECT_FALSE(changes.Any());
   EXPECT_FALSE(stage.Pending(m));
@@ -301,39 +301,44 @@ TEST(Render, ChangedLinesAreMarkedByTheAdapter) {
   m.memory.Write8({0x5000, 0}, 9);  // ordinary memory: nothing on the screen
   EXPECT_TRUE(stage.Pending(m));
   const pc::Frame& f = stage.Scan(m, &changes);
-  EXPECT_FALSE(changes.all);
-  EXPECT_EQ(changes.lines, (std::vector<pc::LineSpan>{{7, 2}, {20, 1}}));
+  EXPECT_FALSE(changes.geometry);
+  EXPECT_EQ(changes.rows, (std::vector<pc::RowChange>{{7, 3, 4}, {8, 319, 320}, {20, 0, 1}}));
   EXPECT_EQ(f.Index(3, 7), 9);
   m.Out(pc::port::kDacWriteIndex, 9);
   for (int i = 0; i < 3; ++i) m.Out(pc::port::kDacData, 63);
   m.memory.Write8({pc::kGraphicsSegment, 30 * 320 + 5}, 4);
   stage.Scan(m, &changes);
-  EXPECT_TRUE(changes.all);
-  // Only the colours: the rows whose pixels changed are still listed.
-  EXPECT_TRUE(changes.colours_only);
-  EXPECT_EQ(changes.lines, (std::vector<pc::LineSpan>{{30, 1}}));
-  m.vga.set_display(m.vga.display());  // a mode set: every line anew
+  // The colour apart from the pixels: its entry, and the row whose pixels
+  // changed.
+  EXPECT_FALSE(changes.geometry);
+  pc::DacSet nine;
+  nine.Add(9);
+  EXPECT_EQ(changes.colours, nine);
+  EXPECT_FALSE(changes.border);
+  EXPECT_EQ(changes.rows, (std::vector<pc::RowChange>{{30, 5, 6}}));
+  pc::SetVideoMode(m, 0x12);  // another mode: every line anew
   stage.Scan(m, &changes);
-  EXPECT_TRUE(changes.all);
-  EXPECT_FALSE(changes.colours_only);
-  EXPECT_TRUE(changes.lines.empty());
+  EXPECT_TRUE(changes.geometry);
+  EXPECT_TRUE(changes.rows.empty());
 
-  // Text: a cell marks its row of 16 scan lines.
+  // Text: a cell marks its row of 16 scan lines, at its 9 columns.
   Pc text(3);
   pc::OutputStage t;
   t.Scan(text.machine);
   text.clock.SleepUntil(text.machine.vga.timing().frame / 2);  // the cursor stays on
   text.PutCell(3, 5, 'A', 0x07);
   t.Scan(text.machine, &changes);
-  EXPECT_EQ(changes.lines, (std::vector<pc::LineSpan>{{32, 16}}));
+  std::vector<pc::RowChange> cell;
+  for (int y = 32; y < 48; ++y) cell.push_back({y, 36, 45});
+  EXPECT_EQ(changes.rows, cell);
 
-  // Mode 12h: a pixel marks its line.
+  // Mode 12h: a pixel marks its line, at its column.
   Pc planar(18);
   pc::OutputStage p;
   p.Scan(planar.machine);
   planar.machine.vga.SetPixel(100, 479, 5);
   p.Scan(planar.machine, &changes);
-  EXPECT_EQ(changes.lines, (std::vector<pc::LineSpan>{{479, 1}}));
+  EXPECT_EQ(changes.rows, (std::vector<pc::RowChange>{{479, 100, 101}}));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ std::vector<FrameBytes> Measure(void (*entry)(pc::Machine&), const pc::MachineCo
     FrameBytes b;
     b.at = s.at;
     b.graphics = s.machine.vga.display().kind != pc::DisplayKind::kText;
-    b.colours = s.changes.all;
+    b.colours = s.changes.geometry || s.changes.border || !s.changes.colours.empty();
     if (b.graphics) {
       const term::Damage rows = term::DamageOf(s.changes, s.frame);
       const term::Damage narrow = e.last ? terminal_test::Narrowed(rows, *e.last, s.frame) : rows;

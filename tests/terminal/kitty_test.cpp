@@ -33,7 +33,13 @@ void ExpectShows(const KittyScreen& screen, const term::KittyPicture& picture,
   host::FrameToImage(frame, want);
   ASSERT_EQ(image.width, frame.width);
   ASSERT_EQ(image.height, frame.height);
-  EXPECT_TRUE(image.rgb == want.rgb);
+  // The image's pixels are red, green, blue and a filler byte in memory.
+  std::vector<uint8_t> want_rgb;
+  for (const uint32_t& pixel : want.pixels) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&pixel);
+    want_rgb.insert(want_rgb.end(), bytes, bytes + 3);
+  }
+  EXPECT_TRUE(image.rgb == want_rgb);
   EXPECT_EQ(image.row, picture.place.row);
   EXPECT_EQ(image.column, picture.place.column);
   EXPECT_EQ(image.rows, picture.place.rows);

@@ -36,7 +36,7 @@ pc::Rgb6 ReadThroughPorts(pc::Machine& m, uint8_t index) {
 // Distinct values in every entry, all within 0..63.
 void FillDac(pc::Machine& m) {
   for (int i = 0; i < 256; ++i) {
-    m.vga.dac()[i] = {uint8_t(i % 64), uint8_t((i * 7 + 3) % 64), uint8_t((255 - i) % 64)};
+    m.vga.SetDacEntry(i, {uint8_t(i % 64), uint8_t((i * 7 + 3) % 64), uint8_t((255 - i) % 64)});
   }
 }
 
@@ -74,7 +74,7 @@ TEST(SetBrightness, DividesTheProductBy63AndDropsTheRemainder) {
   for (const Case& c : cases) {
     TikaRig r;
     for (int i : {0, 6, 63}) {
-      r.pc.machine.vga.dac()[i] = {c.saved, uint8_t(c.saved / 2), 63};
+      r.pc.machine.vga.SetDacEntry(i, {c.saved, uint8_t(c.saved / 2), 63});
     }
     SavePalette(r.t);
     SetBrightness(r.t, c.level);
@@ -92,7 +92,7 @@ TEST(SetBrightness, FullLevelWritesBackTheSavedValues) {
   FillDac(r.pc.machine);
   const std::array<Rgb6, 64> before = FirstEntries(r.pc.machine);
   SavePalette(r.t);
-  for (int i = 0; i < 64; ++i) r.pc.machine.vga.dac()[i] = {5, 5, 5};
+  for (int i = 0; i < 64; ++i) r.pc.machine.vga.SetDacEntry(i, {5, 5, 5});
   SetBrightness(r.t, 63);
   EXPECT_EQ(FirstEntries(r.pc.machine), before);
 }
@@ -201,7 +201,7 @@ TEST(FadeIn, StepsUpFrom0To63OnePerRetrace) {
   TikaRig r;
   SavePalette(r.t);
   const Rgb6 full = DefaultDac()[9];
-  for (int i = 0; i < 64; ++i) r.pc.machine.vga.dac()[i] = kBlack;
+  for (int i = 0; i < 64; ++i) r.pc.machine.vga.SetDacEntry(i, kBlack);
   const FadeRecord rec = RecordFade(r, FadeIn);
 
   EXPECT_EQ(rec.end, rec.first_retrace + 63 * r.pc.machine.vga.timing().frame);

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/pc/interrupts.h"
 #include "platform/window/window_layout.h"
+#include "tests/support/virtual_pc.h"
 
 namespace {
 
@@ -66,61 +68,6 @@ void ExpectPainted(const Surface& s) {
   });
 }
 
-std::vector<std::vector<AxisFilter::Tap>> Taps(int source, int target) {
-  AxisFilter f;
-  f.Build(source, target);
-  std::vector<std::vector<AxisFilter::Tap>> all;
-  for (int i = 0; i < target; ++i) all.emplace_back(f.begin(i), f.end(i));
-  return all;
-}
-
-TEST(AxisFilter, SharpWhereWholeLinearInBetweenMeanWhenShrinking) {
-  using T = std::vector<AxisFilter::Tap>;
-  struct Case {
-    int source, target;
-    std::vector<T> taps;
-  };
-  const Case cases[] = {
-      {2, 2, {{{0, 256}}, {{1, 256}}}},
-      {2, 4, {{{0, 256}}, {{0, 256}}, {{1, 256}}, {{1, 256}}}},
-      // 2.5 times: twice, and the one picture pixel between halves of both.
-      {2, 5, {{{0, 256}}, {{0, 256}}, {{0, 128}, {1, 128}}, {{1, 256}}, {{1, 256}}}},
-      // 1.5 times: no whole factor beyond 1, a linear filter.
-      {2, 3, {{{0, 256}}, {{0, 128}, {1, 128}}, {{1, 256}}}},
-      // Shrinking: each picture pixel the mean of what it covers.
-      {4, 2, {{{0, 128}, {1, 128}}, {{2, 128}, {3, 128}}}},
-      {3, 2, {{{0, 171}, {1, 85}}, {{1, 85}, {2, 171}}}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Taps(c.source, c.target), c.taps) << c.source << " to " << c.target;
-  }
-}
-
-TEST(AxisFilter, EveryFramePixelKeepsItsSize) {
-  // Enlarging by 2.4 (mode 13h's rows at 480): every frame row is shown by
-  // two picture rows of its own, and at most one row blends two frame rows.
-  for (const auto& [source, target] : {std::pair{200, 480}, {400, 960}, {320, 1000}, {200, 2160}}) {
-    const auto taps = Taps(source, target);
-    const int k = target / source;
-    std::vector<int> own(size_t(source), 0);
-    for (const auto& t : taps) {
-      int sum = 0;
-      for (const auto& tap : t) sum += tap.weight;
-      ASSERT_EQ(sum, 256);
-      ASSERT_LE(t.size(), 2u);
-      if (t.size() == 2) {
-        ASSERT_EQ(t[1].index, t[0].index + 1);
-      } else {
-        ++own[size_t(t[0].index)];
-      }
-    }
-    for (int s = 0; s < source; ++s) {
-      ASSERT_GE(own[size_t(s)], k - 1) << source << " to " << target << ", row " << s;
-      ASSERT_LE(own[size_t(s)], k + 1) << source << " to " << target << ", row " << s;
-    }
-  }
-}
-
 TEST(MonitorPainter, FirstFrameIsPaintedWhole) {
   Surface s(10, 8);
   MonitorPainter painter;
@@ -150,9 +97,11 @@ TEST(MonitorPainter, OnlyChangedRowsArePainted) {
   s.Poison();
   f.pixels[2] = 5;  // blue becomes (0,128,255)
   f.dac[5] = {0, 128, 255};
-  // Row 0 was written too, with the pixels it had: nothing to paint there.
+  // (Row 0 written again with the pixels it had is not listed: the adapter
+  // marks no change there, see RowWrittenWithItsOwnPixelsIsLeftAlone.)
   pc::FrameChanges changes;
-  changes.lines = {{0, 2}};
+  changes.rows = {{1, 0, 1}};
+  changes.colours.Add(5);
   const auto spans = painter.Paint(f, changes, s.canvas(), {1, 1, 8, 6}, {}, false);
   EXPECT_EQ(spans, (std::vector<RowSpan>{{4, 3}}));
   ExpectPixels(s, [](int x, int y) {
@@ -169,7 +118,7 @@ TEST(MonitorPainter, OnlyChangedColumnsArePainted) {
   s.Poison();
   f.pixels[3] = 1;  // white becomes red; the DAC stays
   pc::FrameChanges changes;
-  changes.lines = {{1, 1}};
+  changes.rows = {{1, 1, 2}};
   EXPECT_EQ(painter.Paint(f, changes, s.canvas(), {1, 1, 8, 6}, {}, false),
             (std::vector<RowSpan>{{4, 3}}));
   ExpectPixels(
@@ -190,6 +139,9 @@ TEST(MonitorPainter, AnythingElseChangedPaintsEverything) {
       {"canvas", 12, 8, {1, 1, 8, 6}, 9, {}},
       {"format", 10, 8, {1, 1, 8, 6}, 9, {0, 8, 16, 0xFF000000}},
   };
+  // The output stage says when the border changed.
+  pc::FrameChanges border;
+  border.border = true;
   for (const Case& c : cases) {
     Surface first(10, 8);
     MonitorPainter painter;
@@ -197,14 +149,15 @@ TEST(MonitorPainter, AnythingElseChangedPaintsEverything) {
     Surface s(c.canvas_w, c.canvas_h);
     pc::Frame f = Screen();
     f.border = c.border;
-    EXPECT_EQ(painter.Paint(f, Nothing(), s.canvas(), c.picture, c.format, false),
+    EXPECT_EQ(painter.Paint(f, f.border == 9 ? Nothing() : border, s.canvas(), c.picture, c.format,
+                            false),
               (std::vector<RowSpan>{{0, c.canvas_h}}))
         << c.what;
     EXPECT_NE(s.At(0, 0), kPoison) << c.what;
   }
 }
 
-TEST(MonitorPainter, AllChangedRepaintsTheRowsThatShowDifferently) {
+TEST(MonitorPainter, ColourChangesRepaintTheRowsThatShowThem) {
   // Frame rows: red and green; all black; blue; black and blue. Each is
   // three canvas rows (a 2x4 frame on a 4x12 canvas).
   pc::Frame f;
@@ -214,11 +167,20 @@ TEST(MonitorPainter, AllChangedRepaintsTheRowsThatShowDifferently) {
   f.dac[1] = {255, 0, 0};
   f.dac[2] = {0, 255, 0};
   f.dac[3] = {0, 0, 255};
-  pc::FrameChanges all;
-  all.all = true;
+  const auto colour = [](uint8_t i) {
+    pc::FrameChanges c;
+    c.colours.Add(i);
+    return c;
+  };
+  const auto row = [](pc::RowChange r) {
+    pc::FrameChanges c;
+    c.rows = {r};
+    return c;
+  };
   struct Case {
     const char* what;
     void (*change)(pc::Frame&);
+    pc::FrameChanges changes;
     std::vector<RowSpan> spans;
   };
   const Case cases[] = {
@@ -227,16 +189,18 @@ TEST(MonitorPainter, AllChangedRepaintsTheRowsThatShowDifferently) {
        [](pc::Frame& g) {
          g.dac[3] = {0, 0, 128};
        },
+       colour(3),
        {{6, 6}}},
       {"an entry not shown",
        [](pc::Frame& g) {
          g.dac[7] = {1, 1, 1};
        },
+       colour(7),
        {}},
-      // A mode set that keeps the size and the DAC: the rows whose pixels
-      // differ.
-      {"pixels", [](pc::Frame& g) { g.pixels[3] = 2; }, {{3, 3}}},
-      {"nothing", [](pc::Frame&) {}, {}},
+      // A mode set that keeps the mode, the size and the DAC: the rows whose
+      // pixels differ.
+      {"pixels", [](pc::Frame& g) { g.pixels[3] = 2; }, row({1, 1, 2}), {{3, 3}}},
+      {"nothing", [](pc::Frame&) {}, Nothing(), {}},
   };
   for (const Case& c : cases) {
     Surface s(4, 12);
@@ -245,7 +209,7 @@ TEST(MonitorPainter, AllChangedRepaintsTheRowsThatShowDifferently) {
     const std::vector<uint32_t> before = s.pixels;
     pc::Frame g = f;
     c.change(g);
-    EXPECT_EQ(painter.Paint(g, all, s.canvas(), {0, 0, 4, 12}, {}, false), c.spans) << c.what;
+    EXPECT_EQ(painter.Paint(g, c.changes, s.canvas(), {0, 0, 4, 12}, {}, false), c.spans) << c.what;
     // Every canvas row is what painting g afresh gives; rows outside the
     // spans were not written (their old pixels are g's as well).
     Surface fresh(4, 12);
@@ -268,12 +232,10 @@ TEST(MonitorPainter, AllChangedRepaintsTheRowsThatShowDifferently) {
   painter.Paint(f, Nothing(), s.canvas(), {0, 0, 4, 12}, {}, false);
   pc::Frame g = f;
   g.pixels[2] = 3;  // row 1: blue and black
-  pc::FrameChanges row1;
-  row1.lines = {{1, 1}};
-  EXPECT_EQ(painter.Paint(g, row1, s.canvas(), {0, 0, 4, 12}, {}, false),
+  EXPECT_EQ(painter.Paint(g, row({1, 0, 1}), s.canvas(), {0, 0, 4, 12}, {}, false),
             (std::vector<RowSpan>{{3, 3}}));
   g.dac[3] = {0, 0, 64};
-  EXPECT_EQ(painter.Paint(g, all, s.canvas(), {0, 0, 4, 12}, {}, false),
+  EXPECT_EQ(painter.Paint(g, colour(3), s.canvas(), {0, 0, 4, 12}, {}, false),
             (std::vector<RowSpan>{{3, 9}}));
   EXPECT_EQ(s.At(0, 3), 0x000040u);
   // Only the colours changed, and the pixels of the row listed: the black
@@ -284,10 +246,8 @@ TEST(MonitorPainter, AllChangedRepaintsTheRowsThatShowDifferently) {
   pc::Frame h = f;
   h.dac[3] = {0, 0, 32};
   h.pixels[2] = 1;
-  pc::FrameChanges colours;
-  colours.all = true;
-  colours.colours_only = true;
-  colours.lines = {{1, 1}};
+  pc::FrameChanges colours = colour(3);
+  colours.rows = {{1, 0, 1}};
   EXPECT_EQ(third.Paint(h, colours, t.canvas(), {0, 0, 4, 12}, {}, false),
             (std::vector<RowSpan>{{3, 9}}));
   EXPECT_EQ(t.At(0, 3), 0xFF0000u);
@@ -332,8 +292,21 @@ TEST(MonitorPainter, ChangedColumnsGiveWhatAFreshPaintGives) {
     }
     g.pixels[size_t(band + 9) * size_t(c.frame_w) + size_t(c.frame_w - 1)] = 6;
     std::fill_n(&g.pixels[size_t(band + 11) * size_t(c.frame_w)], c.frame_w, uint8_t(7));
+    // The changed columns of each row as the output stage lists them, and
+    // rows around them listed with columns that did not change (a text cell
+    // written with what it held beside one that changed).
     pc::FrameChanges changes;
-    changes.lines = {{band - 2, 16}};
+    for (int y = band - 2; y < band + 14; ++y) {
+      int x0 = c.frame_w, x1 = 0;
+      for (int x = 0; x < c.frame_w; ++x) {
+        if (f.Index(x, y) != g.Index(x, y)) x0 = std::min(x0, x), x1 = x + 1;
+      }
+      if (x0 < x1) {
+        changes.rows.push_back({y, x0, x1});
+      } else if (y % 4 == 0) {
+        changes.rows.push_back({y, 3, 3 + c.frame_w / 3});
+      }
+    }
     painter.Paint(g, changes, s.canvas(), picture, {}, false);
     Surface fresh(c.canvas_w, c.canvas_h);
     MonitorPainter other;
@@ -345,6 +318,53 @@ TEST(MonitorPainter, ChangedColumnsGiveWhatAFreshPaintGives) {
       }
     }
   }
+}
+
+// A virtual PC's frames painted as the window paints them: with the output
+// stage's changes, on a canvas of the frame's own size.
+struct PaintedPc {
+  testing_support::VirtualPc pc;
+  pc::OutputStage stage;
+  MonitorPainter painter;
+  Surface surface;
+  explicit PaintedPc(uint16_t mode)
+      : pc(testing_support::StartingIn(mode)),
+        surface(pc.machine.vga.display().width, pc.machine.vga.display().height) {}
+  std::vector<RowSpan> Paint() {
+    pc::FrameChanges changes;
+    const pc::Frame& f = stage.Scan(pc.machine, &changes);
+    return painter.Paint(f, changes, surface.canvas(), {0, 0, surface.w, surface.h}, {}, false);
+  }
+};
+
+TEST(MonitorPainter, RowWrittenWithItsOwnPixelsIsLeftAlone) {
+  PaintedPc p(18);
+  pc::Vga& vga = p.pc.machine.vga;
+  const std::vector<uint8_t> row0 = {1, 2, 3, 4, 5, 6, 7, 8};
+  vga.SetPixels(0, 0, row0.data(), 8);
+  p.Paint();
+  p.surface.Poison();
+  vga.SetPixels(0, 0, row0.data(), 8);  // the pixels it has
+  vga.SetPixel(3, 1, 9);
+  EXPECT_EQ(p.Paint(), (std::vector<RowSpan>{{1, 1}}));
+  ExpectPixels(p.surface, [](int x, int y) {
+    return x == 3 && y == 1 ? host::PackPixel({}, {85, 85, 255}) : kPoison;
+  });
+}
+
+TEST(MonitorPainter, PaletteRegisterChangeShowsInTheNextPaint) {
+  PaintedPc p(18);
+  p.pc.machine.vga.SetPixel(5, 5, 9);
+  p.Paint();
+  EXPECT_EQ(p.surface.At(5, 5), host::PackPixel({}, {85, 85, 255}));
+  pc::Registers r;
+  r.ax = 0x1000;
+  r.bx = 0x0409;  // colour 9 shows DAC entry 4, red
+  pc::Int10(p.pc.machine, r);
+  const std::vector<RowSpan> spans = p.Paint();
+  EXPECT_TRUE(std::any_of(spans.begin(), spans.end(),
+                          [](const RowSpan& s) { return s.y <= 5 && 5 < s.y + s.h; }));
+  EXPECT_EQ(p.surface.At(5, 5), host::PackPixel({}, {170, 0, 0}));
 }
 
 TEST(MonitorPainter, PixelFormatAndPitch) {
