@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/entry/host_main.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "platform/host/help.h"
 #include "platform/host/machine_config.h"
 #include "platform/host/options.h"
+#include "platform/host/os.h"
 #include "platform/host/run.h"
 #include "platform/host/signals.h"
 #include "platform/host/wall_clock.h"
@@ -22,19 +21,18 @@ namespace {
 // Tries the path for writing before anything runs; a file that was not there
 // is removed again.
 bool CheckWritable(const std::string& path, std::string& error) {
-  struct stat st;
-  const bool existed = stat(path.c_str(), &st) == 0;
-  if (existed && S_ISDIR(st.st_mode)) {
+  const PathKind before = KindOfPath(path);
+  if (before == PathKind::kFolder) {
     error = "it is a folder";
     return false;
   }
-  FILE* f = std::fopen(path.c_str(), "ab");
+  FILE* f = OpenFile(path, "ab");
   if (!f) {
     error = std::strerror(errno);
     return false;
   }
   std::fclose(f);
-  if (!existed) std::remove(path.c_str());
+  if (before == PathKind::kNothing) RemoveFile(path);
   return true;
 }
 
@@ -46,10 +44,9 @@ int Fail(const ProgramInfo& program, const std::string& message) {
 }  // namespace
 
 int HostMain(int argc, char** argv, const ProgramInfo& program) {
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const ParseResult parsed = ParseOptions(args);
+  const ParseResult parsed = ParseOptions(CommandLineArguments(argc, argv));
   if (!parsed.ok()) return Fail(program, parsed.error);
-  const Options& options = parsed.options;
+  Options options = parsed.options;
   if (options.help) {
     std::fputs(HelpText(program).c_str(), stdout);
     return 0;
@@ -77,6 +74,9 @@ int HostMain(int argc, char** argv, const ProgramInfo& program) {
                              ") is outside the DOS range 1980..2099; give one with --date");
   }
 
+  // Started from the desktop with a console of its own: the window stays on
+  // its last screen until a key, as nothing else would show how it ended.
+  if (!options.headless && LeaveOwnConsole()) options.hold = true;
   SignalWatch signals;
   std::fflush(stdout);
   return options.headless ? RunHeadless(program, options, *config, &signals)

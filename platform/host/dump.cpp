@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/os.h"
 #include "platform/pc/text_screen.h"
 
 namespace host {
@@ -20,7 +21,7 @@ std::string ScreenDump(const pc::Machine& m) {
 
 bool WriteScreenDump(const pc::Machine& m, const std::string& path, std::string& error) {
   const std::string dump = ScreenDump(m);
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = OpenFile(path, "wb");
   if (!f) {
     error = std::strerror(errno);
     return false;

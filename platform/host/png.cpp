@@ -2,10 +2,11 @@
 #include "platform/host/png.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/host/os.h"
 
 namespace host {
 
@@ -37,15 +38,14 @@ bool WritePng(const Image& image, FILE* file, std::string& error) {
 }
 
 bool WritePng(const Image& image, const std::string& path, std::string& error) {
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = OpenFile(path, "wb");
   if (!f) {
     error = std::strerror(errno);
     return false;
   }
   if (!WritePng(image, f, error)) {
     // What was begun goes; a device such as /dev/full stays.
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
+    if (KindOfPath(path) == PathKind::kFile) RemoveFile(path);
     return false;
   }
   return true;

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The operating system's services that the hosts use and that differ between
+// systems: files by their UTF-8 names, the local clock, the command line,
+// standard output and the console. os_posix.cpp holds them for Linux (and
+// the browser's POSIX layer), os_windows.cpp for Windows; the build takes one.
+#pragma once
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// ---- Files, named in UTF-8 --------------------------------------------------
+
+// As std::fopen ("rb", "wb", "ab"); null with errno set when it fails.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// A new file at `path`, opened for writing: made only where nothing is (never
+// over a file that is there, never through a symbolic link), also against
+// other processes making it at once. Null when not made; `taken` then says
+// that something is there already (another name may do), otherwise `error`
+// holds the reason.
+std::FILE* CreateNewFile(const std::string& path, bool& taken, std::string& error);
+
+// What stands at `path`.
+enum class PathKind { kNothing, kFile, kFolder, kOther };
+PathKind KindOfPath(const std::string& path);
+
+// True when the file was removed.
+bool RemoveFile(const std::string& path);
+
+// ---- The clock --------------------------------------------------------------
+
+// The local date and time now: the calendar fields as the system's time zone
+// gives them, and the nanoseconds of the current second.
+struct LocalTimeReading {
+  std::tm local{};
+  long nanos = 0;
+};
+LocalTimeReading ReadLocalTime();
+
+// ---- The command line and standard output -----------------------------------
+
+// The arguments after the program's name, as UTF-8.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Whether standard output is a terminal (a console) that shows ANSI colours.
+bool StdoutShowsColours();
+
+// Writes UTF-8 text to standard output and flushes it: to a terminal as text
+// it shows, to a file or pipe as exactly these bytes. False with the reason
+// in `error` when it could not be written.
+bool WriteStdout(std::string_view text, std::string& error);
+
+// Where a program started from the desktop got a console of its own (which
+// no one reads and which would stand empty beside its window): lets it go
+// and answers true. False when the program runs in its caller's console or
+// terminal.
+bool LeaveOwnConsole();
+
+}  // namespace host
