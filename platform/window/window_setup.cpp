@@ -4,51 +4,13 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/window/sdl_library.h"
 #include "platform/window/window.h"
 #include "platform/window/window_present.h"
+#include "platform/window/window_system.h"
 
 namespace host {
-namespace {
-
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
-// The video drivers worth trying: those of the display the environment
-// names, else the console's own (KMSDRM). SDL alone would fall back from a
-// display that does not answer to another driver, or to its invisible
-// "offscreen" one.
-std::string DisplayDrivers(const SdlLibrary& sdl) {
-  const bool x11 = !Env("DISPLAY").empty();
-  const bool wayland = !Env("WAYLAND_DISPLAY").empty();
-  std::string list;
-  for (int i = 0; i < sdl.GetNumVideoDrivers(); ++i) {
-    const std::string name = sdl.GetVideoDriver(i);
-    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
-    const bool named = (name == "x11" && x11) || (name == "wayland" && wayland);
-    if ((x11 || wayland) ? !named : (name == "x11" || name == "wayland")) continue;
-    list += (list.empty() ? "" : ",") + name;
-  }
-  return list;
-}
-
-// Why SDL could not start: the display that did not answer, by name.
-std::string NoDisplay(const SdlLibrary& sdl) {
-  const std::string x11 = Env("DISPLAY"), wayland = Env("WAYLAND_DISPLAY");
-  if (x11.empty() && wayland.empty()) return "no display: DISPLAY and WAYLAND_DISPLAY are not set";
-  std::string what;
-  if (!x11.empty()) what = "no X server answers on display " + x11;
-  if (!wayland.empty()) {
-    what += (what.empty() ? "" : ", ") + std::string("no Wayland compositor answers on ") + wayland;
-  }
-  return what + " (" + sdl.GetError() + ")";
-}
-
-}  // namespace
 
 std::optional<RendererChoice> ParseRenderer(std::string_view name) {
   if (name == "auto") return RendererChoice::kAuto;
@@ -72,16 +34,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, Sig
   // OpenGL) behind the window surface.
   sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (Env("SDL_VIDEODRIVER").empty()) {
-    // Set but empty counts as not set; SDL would take it over our list.
-    unsetenv("SDL_VIDEODRIVER");
-    const std::string drivers = DisplayDrivers(sdl);
-    if (drivers.empty()) {
-      error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
-      return nullptr;
-    }
-    sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-  }
+  if (!ChooseVideoDrivers(sdl, error)) return nullptr;
   if (sdl.Init(SDL_INIT_VIDEO) != 0) {
     error = NoDisplay(sdl);
     sdl.Quit();

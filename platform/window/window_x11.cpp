@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/window/window_x11.h"
-
 #include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
 #include <poll.h>
@@ -11,9 +9,33 @@
 #include <cstring>
 
 #include "platform/pc/dos.h"
+#include "platform/window/window_system.h"
 
 namespace host {
 namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// The video drivers worth trying: those of the display the environment
+// names, else the console's own (KMSDRM). SDL alone would fall back from a
+// display that does not answer to another driver, or to its invisible
+// "offscreen" one.
+std::string DisplayDrivers(const SdlLibrary& sdl) {
+  const bool x11 = !Env("DISPLAY").empty();
+  const bool wayland = !Env("WAYLAND_DISPLAY").empty();
+  std::string list;
+  for (int i = 0; i < sdl.GetNumVideoDrivers(); ++i) {
+    const std::string name = sdl.GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    const bool named = (name == "x11" && x11) || (name == "wayland" && wayland);
+    if ((x11 || wayland) ? !named : (name == "x11" || name == "wayland")) continue;
+    list += (list.empty() ? "" : ",") + name;
+  }
+  return list;
+}
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -78,6 +100,30 @@ int LostConnection(Display* d) {
 #endif
 
 }  // namespace
+
+bool ChooseVideoDrivers(const SdlLibrary& sdl, std::string& error) {
+  if (!Env("SDL_VIDEODRIVER").empty()) return true;
+  // Set but empty counts as not set; SDL would take it over our list.
+  unsetenv("SDL_VIDEODRIVER");
+  const std::string drivers = DisplayDrivers(sdl);
+  if (drivers.empty()) {
+    error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+    return false;
+  }
+  sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  return true;
+}
+
+std::string NoDisplay(const SdlLibrary& sdl) {
+  const std::string x11 = Env("DISPLAY"), wayland = Env("WAYLAND_DISPLAY");
+  if (x11.empty() && wayland.empty()) return "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+  std::string what;
+  if (!x11.empty()) what = "no X server answers on display " + x11;
+  if (!wayland.empty()) {
+    what += (what.empty() ? "" : ", ") + std::string("no Wayland compositor answers on ") + wayland;
+  }
+  return what + " (" + sdl.GetError() + ")";
+}
 
 X11Facts X11FactsOf(const SdlLibrary& sdl, SDL_Window* window) {
   X11Facts facts;
