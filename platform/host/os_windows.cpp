@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The operating system's services on Windows: file names go to the system
+// as UTF-16 (the wide-character calls, so any name works, long ones too),
+// the command line comes as UTF-16, and a console gets the echo as Unicode
+// text with virtual terminal sequences for colours where it has them.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/host/os.h"
+#include "platform/host/windows_text.h"
+
+// The C runtime's own splitting of the UTF-16 command line (msvcrt).
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int glob,
+                              int* start_info);
+
+namespace host {
+namespace {
+
+// A path as the wide-character calls take it. From MAX_PATH characters on,
+// the full path with the \\?\ prefix, which lifts that limit.
+bool SystemPath(const std::string& path, std::wstring& wide) {
+  if (!ToWide(path, wide)) return false;
+  if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0) return true;
+  const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return true;
+  std::wstring full(n, L'\0');
+  const DWORD got = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  if (got == 0 || got >= n) return true;
+  full.resize(got);
+  if (full.rfind(L"\\\\", 0) == 0) {
+    wide = L"\\\\?\\UNC\\" + full.substr(2);
+  } else {
+    wide = L"\\\\?\\" + full;
+  }
+  return true;
+}
+
+HANDLE StdoutHandle() {
+  return GetStdHandle(STD_OUTPUT_HANDLE);
+}
+
+bool IsConsole(HANDLE h, DWORD& mode) {
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode);
+}
+
+}  // namespace
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+  std::wstring wide, wide_mode;
+  if (!SystemPath(path, wide) || !ToWide(mode, wide_mode)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  return _wfopen(wide.c_str(), wide_mode.c_str());
+}
+
+std::FILE* CreateNewFile(const std::string& path, bool& taken, std::string& error) {
+  taken = false;
+  std::wstring wide;
+  if (!SystemPath(path, wide)) {
+    error = "the name is not valid UTF-8";
+    return nullptr;
+  }
+  // CREATE_NEW fails on any name that is there, a link included.
+  const HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    // A folder of that name refuses access rather than saying it exists.
+    taken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ||
+            (code == ERROR_ACCESS_DENIED &&
+             GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES);
+    if (!taken) error = SystemMessage(code);
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(intptr_t(h), _O_WRONLY | _O_BINARY);
+  std::FILE* f = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+  if (!f) {
+    error = std::strerror(errno);
+    if (fd >= 0) {
+      _close(fd);
+    } else {
+      CloseHandle(h);
+    }
+    DeleteFileW(wide.c_str());
+  }
+  return f;
+}
+
+PathKind KindOfPath(const std::string& path) {
+  std::wstring wide;
+  if (!SystemPath(path, wide)) return PathKind::kNothing;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNothing;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::kFolder;
+  return (attributes & FILE_ATTRIBUTE_DEVICE) ? PathKind::kOther : PathKind::kFile;
+}
+
+bool RemoveFile(const std::string& path) {
+  std::wstring wide;
+  return SystemPath(path, wide) && DeleteFileW(wide.c_str());
+}
+
+LocalTimeReading ReadLocalTime() {
+  // 100 ns steps since 1601-01-01 UTC, the start of the Unix time in them.
+  constexpr uint64_t kUnixEpoch = 116'444'736'000'000'000;
+  FILETIME ft;
+  GetSystemTimePreciseAsFileTime(&ft);
+  const uint64_t ticks = (uint64_t(ft.dwHighDateTime) << 32 | ft.dwLowDateTime) - kUnixEpoch;
+  const time_t seconds = time_t(ticks / 10'000'000);
+  LocalTimeReading reading;
+  localtime_s(&reading.local, &seconds);
+  reading.nanos = long(ticks % 10'000'000) * 100;
+  return reading;
+}
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = nullptr;
+  wchar_t** environment = nullptr;
+  int start_info = 0;
+  if (__wgetmainargs(&count, &wide, &environment, 0, &start_info) != 0 || !wide) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+  }
+  std::vector<std::string> args;
+  for (int i = 1; i < count; ++i) args.push_back(ToUtf8(wide[i]));
+  return args;
+}
+
+bool StdoutShowsColours() {
+  const HANDLE h = StdoutHandle();
+  DWORD mode = 0;
+  if (!IsConsole(h, mode)) return false;
+  if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) return true;
+  // Consoles before Windows 10 refuse the mode: they get plain text.
+  if (!SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return false;
+  SetConsoleMode(h, mode);
+  return true;
+}
+
+bool WriteStdout(std::string_view text, std::string& error) {
+  const HANDLE h = StdoutHandle();
+  DWORD mode = 0;
+  if (!IsConsole(h, mode)) {
+    // A file or a pipe: the bytes as they are, no CR added before LF.
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+    errno = 0;
+    const size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) == 0 && written == text.size()) return true;
+    error = errno ? std::strerror(errno) : "write error";
+    return false;
+  }
+  // A console shows the text whatever its code page; colours as sequences
+  // where it takes them. The console's mode is its own again afterwards.
+  std::wstring wide;
+  if (!ToWide(text, wide)) {
+    error = "the text is not valid UTF-8";
+    return false;
+  }
+  std::fflush(stdout);
+  const bool colours = SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  bool ok = true;
+  for (size_t at = 0; at < wide.size() && ok;) {
+    DWORD written = 0;
+    const DWORD chunk = DWORD(std::min<size_t>(wide.size() - at, 8192));
+    ok = WriteConsoleW(h, wide.data() + at, chunk, &written, nullptr) && written > 0;
+    at += written;
+  }
+  const DWORD code = GetLastError();
+  if (colours) SetConsoleMode(h, mode);
+  if (!ok) error = SystemMessage(code);
+  return ok;
+}
+
+bool LeaveOwnConsole() {
+  // A console window with this process alone in it was made for it at its
+  // start. (Wine's console on a Linux terminal has no window.)
+  DWORD processes[2];
+  if (GetConsoleProcessList(processes, 2) != 1 || !GetConsoleWindow()) return false;
+  FreeConsole();
+  // Standard output and error have nowhere to go now.
+  std::FILE* ignored = nullptr;
+  ignored = std::freopen("NUL", "wb", stdout);
+  ignored = std::freopen("NUL", "wb", stderr);
+  (void)ignored;
+  return true;
+}
+
+}  // namespace host
