@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/host/options.h"
+#include "platform/host/os.h"
 
 namespace host {
 namespace {
@@ -90,16 +91,8 @@ std::string HelpText(const ProgramInfo& p) {
       "" +
       name + "-0001.png, " + name +
       "-0002.png, ... in the current folder; Ctrl+Pause is\n"
-      "Ctrl-Break; closing the window ends the program with exit code 255.\n"
-      "Ctrl-C in the terminal is Ctrl-Break for the program.\n"
-      "\n"
-      "At exit, the text screen's rows above the cursor (and the cursor's row up to\n"
-      "the cursor) are printed to standard output as UTF-8, in colour when it is a\n"
-      "terminal, unless NO_COLOR is set or TERM is \"dumb\"; nothing when a graphics\n"
-      "mode is shown. The window closes as the program ends:\n"
-      "its final text screen stays in the terminal it was started from. Started\n"
-      "without one (from a desktop menu), that screen goes wherever standard output\n"
-      "goes and the window's last picture vanishes at once.\n"
+      "Ctrl-Break; closing the window ends the program with exit code 255.\n" +
+      ConsoleHelpText() +
       "\n"
       "Exit status:\n"
       "  the program's own: 0 after a normal run, 255 after Ctrl-Break or a closed\n"

@@ -55,6 +55,10 @@ bool StdoutShowsColours();
 // in `error` when it could not be written.
 bool WriteStdout(std::string_view text, std::string& error);
 
+// What --help says of the terminal or console the program runs in: Ctrl-C,
+// the echo at the end, a start from the desktop. Lines of the help text.
+const char* ConsoleHelpText();
+
 // Where a program started from the desktop got a console of its own (which
 // no one reads and which would stand empty beside its window): lets it go
 // and answers true. False when the program runs in its caller's console or

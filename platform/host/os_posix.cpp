@@ -70,6 +70,18 @@ bool WriteStdout(std::string_view text, std::string& error) {
   return false;
 }
 
+const char* ConsoleHelpText() {
+  return "Ctrl-C in the terminal is Ctrl-Break for the program.\n"
+         "\n"
+         "At exit, the text screen's rows above the cursor (and the cursor's row up to\n"
+         "the cursor) are printed to standard output as UTF-8, in colour when it is a\n"
+         "terminal, unless NO_COLOR is set or TERM is \"dumb\"; nothing when a graphics\n"
+         "mode is shown. The window closes as the program ends:\n"
+         "its final text screen stays in the terminal it was started from. Started\n"
+         "without one (from a desktop menu), that screen goes wherever standard output\n"
+         "goes and the window's last picture vanishes at once.\n";
+}
+
 bool LeaveOwnConsole() {
   return false;
 }

@@ -179,6 +179,19 @@ bool WriteStdout(std::string_view text, std::string& error) {
   return ok;
 }
 
+const char* ConsoleHelpText() {
+  return "Ctrl-C and Ctrl-Break in the console are Ctrl-Break for the program; closing\n"
+         "the console ends it with exit code 255.\n"
+         "\n"
+         "At exit, the text screen's rows above the cursor (and the cursor's row up to\n"
+         "the cursor) are printed to standard output as UTF-8: into a console as its\n"
+         "characters, in colour where it takes virtual terminal sequences, unless\n"
+         "NO_COLOR is set or TERM is \"dumb\"; nothing when a graphics mode is shown.\n"
+         "The window closes as the program ends: its final text screen stays in the\n"
+         "console it was started from. Started from Explorer or the Start menu, the\n"
+         "window keeps its last screen until a key, as with --hold.\n";
+}
+
 bool LeaveOwnConsole() {
   // A console window with this process alone in it was made for it at its
   // start. (Wine's console on a Linux terminal has no window.)
