@@ -40,12 +40,18 @@ export WINEPREFIX WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko to offer, no menu entries in the Linux desktop.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 
-# The prefix is made once, by the first of the programs that start together.
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# The prefix is made once, by the first of the programs that start together;
+# the others wait until it is complete (programs started while Wine still
+# sets it up hang at times).
+if [ ! -f "$WINEPREFIX/.ready" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
-    [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot --init </dev/null >/dev/null 2>&1
+    if [ ! -f "$WINEPREFIX/.ready" ]; then
+      "$wine" wineboot --init </dev/null >/dev/null 2>&1
+      "$wineserver" -w
+      touch "$WINEPREFIX/.ready"
+    fi
   ) 9>"$WINEPREFIX.lock"
 fi
 # One server for the prefix, kept up between programs (a second one started
