@@ -20,20 +20,7 @@ build=build-windows  # the preset's folder
 deps=$build/deps
 jobs=${TU_JOBS:-$(nproc)}
 
-packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis zip cmake make g++ zlib1g-dev
-  console-data dpkg-dev googletest ca-certificates)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
-  "${apt[@]}" update -qq
-  "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+scripts/setup.sh --for=windows
 
 # ---- Debian's source packages, through a private apt configuration --------
 # deb-src entries for the Debian mirrors (and suites) the machine's apt uses;

@@ -15,6 +15,9 @@
 #   package      run, plus dpkg-dev (dpkg-shlibdeps, the hardening flags of
 #                dpkg-buildflags) for the Debian package
 #   screenshots  run, plus ImageMagick
+#   windows      run, plus mingw-w64 (posix threads), its zlib, Debian's
+#                googletest sources and dpkg-dev for the Windows build, Wine,
+#                Xvfb and xdotool for its tests, nsis and zip for its packages
 # Extra packages: TU_EXTRA_PACKAGES="a b".
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,6 +35,8 @@ bench_packages=(libbenchmark-dev xvfb xauth libx11-dev libgl1-mesa-dri)
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 package_packages=(dpkg-dev)
 screenshots_packages=(imagemagick)
+windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev ca-certificates wine64
+  xvfb xauth xdotool nsis zip)
 
 packages=("${run_packages[@]}")
 IFS=, read -r -a wanted <<<"$purposes"
@@ -43,8 +48,9 @@ for purpose in "${wanted[@]}"; do
     fuzz) packages+=("${fuzz_packages[@]}") ;;
     package) packages+=("${package_packages[@]}") ;;
     screenshots) packages+=("${screenshots_packages[@]}") ;;
+    windows) packages+=("${windows_packages[@]}") ;;
     *)
-      echo "scripts/setup.sh: unknown purpose '$purpose' (run, test, bench, fuzz, package, screenshots)" >&2
+      echo "scripts/setup.sh: unknown purpose '$purpose' (run, test, bench, fuzz, package, screenshots, windows)" >&2
       exit 2
       ;;
   esac
