@@ -41,6 +41,31 @@ bool SystemPath(const std::string& path, std::wstring& wide) {
   return true;
 }
 
+// The C runtime's words for the errors a file's making meets, as the other
+// file calls give them (and as on Linux); the system's for the rest.
+std::string ErrorText(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+      return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_SHARING_VIOLATION:
+      return std::strerror(EACCES);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return std::strerror(ENOSPC);
+    case ERROR_INVALID_NAME:
+      return std::strerror(EINVAL);
+    case ERROR_FILENAME_EXCED_RANGE:
+      return std::strerror(ENAMETOOLONG);
+    default:
+      return SystemMessage(code);
+  }
+}
+
 HANDLE StdoutHandle() {
   return GetStdHandle(STD_OUTPUT_HANDLE);
 }
@@ -67,16 +92,17 @@ std::FILE* CreateNewFile(const std::string& path, bool& taken, std::string& erro
     error = "the name is not valid UTF-8";
     return nullptr;
   }
-  // CREATE_NEW fails on any name that is there, a link included.
+  // CREATE_NEW fails on any name that is there; with the reparse point
+  // opened as itself, a link too (not its target).
   const HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     // A folder of that name refuses access rather than saying it exists.
     taken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ||
             (code == ERROR_ACCESS_DENIED &&
              GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES);
-    if (!taken) error = SystemMessage(code);
+    if (!taken) error = ErrorText(code);
     return nullptr;
   }
   const int fd = _open_osfhandle(intptr_t(h), _O_WRONLY | _O_BINARY);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Files on Windows: names in UTF-8 reach the system as the same characters
 // (not as bytes of a code page), paths longer than MAX_PATH work, and
-// PrintScreen's numbered files are made exclusively.
+// PrintScreen's numbered files pass over folders of their names (the rest of
+// their making is in tests/host/snapshot_file_test.cpp).
 // Without the window functions (their CreateWindow macro would rename the
 // window host's method of that name).
 #define WIN32_LEAN_AND_MEAN
@@ -10,9 +11,7 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/host/dump.h"
@@ -126,43 +125,6 @@ TEST_F(WindowsFiles, SnapshotsTakeTheNextFreeNumberAndOverwriteNothing) {
   EXPECT_EQ(Read(prefix + "-0001.png"), "a");
   EXPECT_EQ(Read(prefix + "-0002.png"), "theirs");
   EXPECT_EQ(Read(prefix + "-0004.png"), "b");
-}
-
-TEST_F(WindowsFiles, SnapshotsSavedAtOnceGetFilesOfTheirOwn) {
-  constexpr int kThreads = 8, kEach = 10;
-  const std::string prefix = Path("tika");
-  std::vector<std::vector<std::string>> paths(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < kEach; ++i) {
-        std::string path, error;
-        FILE* f = host::CreateSnapshot(prefix, path, error);
-        if (!f) continue;
-        std::fputs(std::to_string(t).c_str(), f);
-        std::fclose(f);
-        paths[t].push_back(path);
-      }
-    });
-  }
-  for (std::thread& t : threads) t.join();
-  std::set<std::string> distinct;
-  for (int t = 0; t < kThreads; ++t) {
-    for (const std::string& p : paths[t]) {
-      distinct.insert(p);
-      EXPECT_EQ(Read(p), std::to_string(t)) << p;
-    }
-  }
-  EXPECT_EQ(distinct.size(), size_t(kThreads * kEach));
-}
-
-TEST_F(WindowsFiles, AMissingFolderIsReportedInTheSystemsWords) {
-  std::string path, error;
-  EXPECT_EQ(host::CreateSnapshot(Path("fehlt/tika"), path, error), nullptr);
-  EXPECT_EQ(path, Path("fehlt/tika-0001.png"));
-  EXPECT_FALSE(error.empty());
-  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-  EXPECT_NE(error.back(), '.') << error;
 }
 
 }  // namespace
