@@ -14,7 +14,7 @@
 #   4. the installer: setup.exe /S, its entries, the installed tika.exe, the
 #      uninstaller leaving nothing behind;
 #   5. the window on Xvfb: its pixels, typed keys, PrintScreen, Alt+Enter,
-#      closing, --hold (tests/windows/wine_window).
+#      closing, --hold; Ctrl-C in the console (tests/windows/wine_runs).
 # One Wine prefix for the run, made fresh, with one wineserver kept up for it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -212,16 +212,13 @@ done
 ! "$wine" reg query 'HKCU\Software\tika-umzug' >/dev/null 2>&1 || fail "the settings key stays"
 echo "ok: the uninstaller removed every file and entry"
 
-# ---- 5. The window under Wine, on Xvfb ------------------------------------------
-if command -v Xvfb >/dev/null; then
-  cmake --build "$linux" -j"$jobs" --target test_wine_window >/dev/null
-  stage=$(ls -d "$build"/packages/tika-umzug-*-windows-x64/)
-  TU_WINDOWS_PROGRAMS=$stage TU_WINE=$wine TU_WINESERVER=$wineserver \
-    "$linux/tests/test_wine_window" >"$work/window.log" 2>&1 ||
-    { tail -30 "$work/window.log"; fail "the window under Wine"; }
-  grep -E '^\[  PASSED  \]' "$work/window.log"
-else
-  echo "skipped: the window under Wine (Xvfb is not installed)"
-fi
+# ---- 5. The window on Xvfb, and the console -----------------------------------
+# (The window's tests skip themselves where Xvfb is not installed.)
+cmake --build "$linux" -j"$jobs" --target test_wine_runs >/dev/null
+stage=$(ls -d "$build"/packages/tika-umzug-*-windows-x64/)
+TU_WINDOWS_PROGRAMS=$stage TU_WINE=$wine TU_WINESERVER=$wineserver \
+  "$linux/tests/test_wine_runs" >"$work/wine_runs.log" 2>&1 ||
+  { tail -30 "$work/wine_runs.log"; fail "the window or the console under Wine"; }
+grep -E '^\[  (PASSED|SKIPPED) \]' "$work/wine_runs.log"
 
 echo "OK: the Windows build under Wine ($(($(date +%s) - start)) s)"
