@@ -16,8 +16,9 @@
 
 namespace host {
 
-// Tells SDL which video drivers to try (SDL_VIDEODRIVER, when set, stands);
-// false, with the reason, when there is no display to try.
+// Tells SDL which video drivers to try (SDL_VIDEODRIVER, when set, stands)
+// and what else the display system wants of it before it starts; false, with
+// the reason, when there is no display to try.
 bool ChooseVideoDrivers(const SdlLibrary& sdl, std::string& error);
 
 // Why SDL could not start its video: the display that did not answer, by name.

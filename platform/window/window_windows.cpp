@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The display system on Windows: SDL's own video driver, which is always
-// there; none of X11's facts, no connection to look at before a pump.
+// there, aware of the display's scale; none of X11's facts, no connection to
+// look at before a pump.
 #include "platform/window/window_system.h"
 
 namespace host {
 
-bool ChooseVideoDrivers(const SdlLibrary&, std::string&) {
+bool ChooseVideoDrivers(const SdlLibrary& sdl, std::string&) {
+  // Sizes in points and the window's own pixels, as on other HiDPI systems:
+  // Windows then leaves the picture sharp instead of stretching the window.
+  sdl.SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  sdl.SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
   return true;
 }
 
