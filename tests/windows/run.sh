@@ -219,6 +219,6 @@ stage=$(ls -d "$build"/packages/tika-umzug-*-windows-x64/)
 TU_WINDOWS_PROGRAMS=$stage TU_WINE=$wine TU_WINESERVER=$wineserver \
   "$linux/tests/test_wine_runs" >"$work/wine_runs.log" 2>&1 ||
   { tail -30 "$work/wine_runs.log"; fail "the window or the console under Wine"; }
-grep -E '^\[  (PASSED|SKIPPED) \]' "$work/wine_runs.log"
+grep -E '^\[  (PASSED|SKIPPED) +\]' "$work/wine_runs.log"
 
 echo "OK: the Windows build under Wine ($(($(date +%s) - start)) s)"
