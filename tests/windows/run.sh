@@ -35,16 +35,18 @@ cmake --build "$build" -j"$jobs" >/dev/null
 cmake --build "$build" --target windows_packages >/dev/null
 cmake --build "$linux" -j"$jobs" --target tika umzug >/dev/null
 
+wineserver=$(command -v /usr/lib/wine/wineserver64 wineserver | head -n 1)
+wine=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1)
 work=$build/wine-run
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+# A server left by a run that was cut short goes with its prefix.
+if [ -d "$WINEPREFIX" ]; then "$wineserver" -k 2>/dev/null || true; fi
 rm -rf "$work"
 mkdir -p "$work"
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Command lines and file names pass between Linux and Windows as UTF-8.
 export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
-wineserver=$(command -v /usr/lib/wine/wineserver64 wineserver | head -n 1)
-wine=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1)
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # Made as wine.sh makes it, then with its server kept up.
 "$wine_sh" "$build/tika/tika.exe" --version >/dev/null
