@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Files on Windows: names in UTF-8 reach the system as the same characters
-// (not as bytes of a code page), paths longer than MAX_PATH work, and
+// (not as bytes of a code page), paths longer than MAX_PATH work, output files
+// replace the old one whole and say why they cannot be written, and
 // PrintScreen's numbered files pass over folders of their names (the rest of
-// their making is in tests/host/snapshot_file_test.cpp).
+// their making is in tests/window_host/snapshot_file_test.cpp).
 // Without the window functions (their CreateWindow macro would rename the
 // window host's method of that name).
 #define WIN32_LEAN_AND_MEAN
@@ -10,12 +11,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host/dump.h"
 #include "platform/host/os.h"
+#include "platform/host/output_file.h"
 #include "platform/host/png.h"
 #include "platform/window/window.h"
 #include "tests/support/temp_dir.h"
@@ -125,6 +131,40 @@ TEST_F(WindowsFiles, SnapshotsTakeTheNextFreeNumberAndOverwriteNothing) {
   EXPECT_EQ(Read(prefix + "-0001.png"), "a");
   EXPECT_EQ(Read(prefix + "-0002.png"), "theirs");
   EXPECT_EQ(Read(prefix + "-0004.png"), "b");
+}
+
+TEST_F(WindowsFiles, OutputFilesReplaceTheOldOneWholeAndLeaveNoTemporary) {
+  const std::string dump = Path("Bildschirm.txt");
+  Write(dump, "old");
+  EXPECT_EQ(host::CheckOutputFile(dump), "");
+  std::string error;
+  ASSERT_TRUE(host::WriteOutputFile(dump, "new text", std::nullopt, error)) << error;
+  EXPECT_EQ(Read(dump), "new text");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp_.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"Bildschirm.txt"});
+}
+
+TEST_F(WindowsFiles, OutputFilesThatCannotBeWrittenSayWhyAndChangeNothing) {
+  ASSERT_TRUE(CreateDirectoryW(Wide(Path("Ordner")).c_str(), nullptr));
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {Path("Ordner"), "it is a folder"},
+      {Path("fehlt/bild.png"), std::strerror(ENOENT)},
+      {Path("fehlt\\bild.png"), std::strerror(ENOENT)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host::CheckOutputFile(c.path), c.reason) << c.path;
+    std::string error;
+    EXPECT_FALSE(host::WriteOutputFile(c.path, "x", std::nullopt, error)) << c.path;
+    EXPECT_EQ(error, c.reason) << c.path;
+  }
+  EXPECT_EQ(host::KindOfPath(Path("Ordner")), host::PathKind::kFolder);
+  EXPECT_EQ(host::KindOfPath(Path("fehlt")), host::PathKind::kNothing);
 }
 
 }  // namespace
