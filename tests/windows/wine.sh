@@ -8,7 +8,7 @@
 # the program's. Line ends come as LF, unless --raw leaves the bytes as they
 # are. The Wine prefix is WINEPREFIX (one per test run, tests/windows/run.sh),
 # else wine-prefix in the build folder, made on first use; its wineserver
-# stays up (-p) for the programs that follow.
+# stays up (-p60) for the programs that follow.
 set -u
 raw=false
 if [ "${1:-}" = --raw ]; then
@@ -55,8 +55,9 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
   ) 9>"$WINEPREFIX.lock"
 fi
 # One server for the prefix, kept up between programs (a second one started
-# here ends at once).
-"$wineserver" -p </dev/null >/dev/null 2>&1
+# here ends at once), and gone a minute after the last: the tests' discovery
+# at build time leaves none behind.
+"$wineserver" -p60 </dev/null >/dev/null 2>&1
 
 out=$(mktemp)
 err=$(mktemp)
