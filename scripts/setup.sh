@@ -23,6 +23,9 @@
 #                dpkg-buildflags) for the Debian package
 #   screenshots  run, plus ImageMagick
 #   web          the browser pages alone (emscripten, node, CMake, g++)
+#   windows      run, plus mingw-w64 (posix threads), its zlib, Debian's
+#                googletest sources and dpkg-dev for the Windows build, Wine,
+#                Xvfb and xdotool for its tests, nsis and zip for its packages
 # Extra packages: TU_EXTRA_PACKAGES="a b".
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,6 +52,8 @@ fuzz_packages=(clang-14 libclang-rt-14-dev)
 package_packages=(dpkg-dev)
 screenshots_packages=(imagemagick)
 web_packages=(emscripten nodejs cmake make g++ zlib1g-dev console-data python3)
+windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev ca-certificates wine64
+  xvfb xauth xdotool nsis zip)
 
 packages=()
 IFS=, read -r -a wanted <<<"$purposes"
@@ -61,8 +66,9 @@ for purpose in "${wanted[@]}"; do
     package) packages+=("${run_packages[@]}" "${package_packages[@]}") ;;
     screenshots) packages+=("${run_packages[@]}" "${screenshots_packages[@]}") ;;
     web) packages+=("${web_packages[@]}") ;;
+    windows) packages+=("${run_packages[@]}" "${windows_packages[@]}") ;;
     *)
-      echo "scripts/setup.sh: unknown purpose '$purpose' (run, test, bench, fuzz, package, screenshots, web)" >&2
+      echo "scripts/setup.sh: unknown purpose '$purpose' (run, test, bench, fuzz, package, screenshots, web, windows)" >&2
       exit 2
       ;;
   esac

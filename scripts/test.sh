@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up, builds and runs every test with the CMake presets (CMakePresets.json):
 # the dev build, the headless-only build, the browser pages against the dev
-# build, the sanitizer build (AddressSanitizer and UBSan) and a short run of
-# each fuzzer. Each step is what a developer types, e.g.
+# build, the sanitizer build (AddressSanitizer and UBSan), a short run of
+# each fuzzer, then the Windows build and its tests under Wine. Each step is what a developer types, e.g.
 #   cmake --workflow --preset dev
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,3 +28,9 @@ cmake --workflow --preset sanitize
 
 # A short run of each fuzzer (clang, libFuzzer, ASan and UBSan).
 fuzz/run.sh 10
+
+# The Windows build (mingw-w64; SDL2, libpng and GoogleTest built from
+# Debian's source packages once per clone, into build-windows/deps) with its
+# zip and installer, then its tests under Wine against the dev build.
+TU_JOBS=$CMAKE_BUILD_PARALLEL_LEVEL scripts/build-windows.sh dist
+TU_JOBS=$CTEST_PARALLEL_LEVEL tests/windows/run.sh build-windows build-dev

@@ -11,6 +11,7 @@
 #include "platform/host/help.h"
 #include "platform/host/machine_config.h"
 #include "platform/host/options.h"
+#include "platform/host/os.h"
 #include "platform/host/run.h"
 #include "platform/host/signals.h"
 
@@ -44,10 +45,9 @@ int HostMain(int argc, char** argv, const ProgramInfo& program) {
 }
 
 int HostMain(int argc, char** argv, const ProgramInfo& program, const WallClock& wall_clock) {
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const ParseResult parsed = ParseOptions(args);
+  const ParseResult parsed = ParseOptions(CommandLineArguments(argc, argv));
   if (!parsed.ok()) return Fail(program, parsed.error);
-  const Options& options = parsed.options;
+  Options options = parsed.options;
   if (options.help) {
     std::fputs(HelpText(program).c_str(), stdout);
     return kExitNormal;
@@ -65,6 +65,9 @@ int HostMain(int argc, char** argv, const ProgramInfo& program, const WallClock&
 
   const HostEntry* host = FindHost(WantedHost(options));
   if (!host) return NoSuchHost(program, WantedHost(options));
+  // Started from the desktop with a console of its own: the window stays on
+  // its last screen until a key, as nothing else would show how it ended.
+  if (!options.headless && LeaveOwnConsole()) options.hold = true;
   SignalWatch signals;
   std::fflush(stdout);
   return host->run({program, options, *config, &signals});

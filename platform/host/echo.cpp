@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/host/echo.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "platform/host/cp437.h"
+#include "platform/host/os.h"
 #include "platform/pc/text_screen.h"
 
 namespace host {
@@ -79,13 +75,8 @@ bool WantColours(bool is_terminal, const char* term, const char* no_color) {
 
 bool EchoScreen(const pc::Machine& m, std::string& error) {
   const bool colours =
-      WantColours(isatty(STDOUT_FILENO) == 1, std::getenv("TERM"), std::getenv("NO_COLOR"));
-  const std::string text = EchoText(m, colours);
-  errno = 0;
-  const size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
-  if (std::fflush(stdout) == 0 && written == text.size()) return true;
-  error = errno ? std::strerror(errno) : "write error";
-  return false;
+      WantColours(StdoutShowsColours(), std::getenv("TERM"), std::getenv("NO_COLOR"));
+  return WriteStdout(EchoText(m, colours), error);
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 
 #include "platform/host/key_names.h"
 #include "platform/host/options.h"
+#include "platform/host/os.h"
 
 namespace host {
 namespace {
@@ -116,22 +117,8 @@ std::string HelpText(const ProgramInfo& p) {
       "" +
       name + "-0001.png, " + name +
       "-0002.png, ... in the current folder; Ctrl+Pause is\n"
-      "Ctrl-Break; closing the window ends the program with exit code 255.\n"
-      "Ctrl-C in the terminal is Ctrl-Break for the program.\n"
-      "\n"
-      "Output files (--screenshot, --dump-screen) are written whole or not at all:\n"
-      "under a temporary name in their folder, then renamed into place. A symbolic\n"
-      "link is refused, except one to a pipe or a character device (/dev/stdout);\n"
-      "a pipe is written only while a process reads from it, and waited for at\n"
-      "most until the time limit.\n"
-      "\n"
-      "At exit, the text screen's rows above the cursor (and the cursor's row up to\n"
-      "the cursor) are printed to standard output as UTF-8, in colour when it is a\n"
-      "terminal, unless NO_COLOR is set or TERM is \"dumb\"; nothing when a graphics\n"
-      "mode is shown. The window closes as the program ends:\n"
-      "its final text screen stays in the terminal it was started from. Started\n"
-      "without one (from a desktop menu), that screen goes wherever standard output\n"
-      "goes and the window's last picture vanishes at once.\n"
+      "Ctrl-Break; closing the window ends the program with exit code 255.\n" +
+      ConsoleHelpText() +
       "\n"
       "Exit status:\n"
       "  the program's own: 0 after a normal run, 255 after Ctrl-Break or a closed\n"

@@ -72,13 +72,20 @@ void Install(int sig, void (*handler)(int), struct sigaction* previous) {
 
 }  // namespace
 
-SignalWatch::SignalWatch() {
+struct SignalWatch::Previous {
+  struct sigaction term {};
+  struct sigaction hup {};
+  struct sigaction quit {};
+  struct sigaction tstp {};
+};
+
+SignalWatch::SignalWatch() : previous_(std::make_unique<Previous>()) {
   interrupted = 0;
   Install(SIGINT, OnInterrupt, nullptr);
-  Install(SIGTERM, OnTerminate, &previous_term_);
-  Install(SIGHUP, OnTerminate, &previous_hup_);
-  Install(SIGQUIT, OnQuit, &previous_quit_);
-  Install(SIGTSTP, OnSuspend, &previous_tstp_);
+  Install(SIGTERM, OnTerminate, &previous_->term);
+  Install(SIGHUP, OnTerminate, &previous_->hup);
+  Install(SIGQUIT, OnQuit, &previous_->quit);
+  Install(SIGTSTP, OnSuspend, &previous_->tstp);
   QuietTerminal();
 }
 
@@ -88,10 +95,10 @@ SignalWatch::~SignalWatch() {
   Install(SIGINT, SIG_IGN, nullptr);
   RestoreTerminal();
   terminal_changed = 0;
-  sigaction(SIGTERM, &previous_term_, nullptr);
-  sigaction(SIGHUP, &previous_hup_, nullptr);
-  sigaction(SIGQUIT, &previous_quit_, nullptr);
-  sigaction(SIGTSTP, &previous_tstp_, nullptr);
+  sigaction(SIGTERM, &previous_->term, nullptr);
+  sigaction(SIGHUP, &previous_->hup, nullptr);
+  sigaction(SIGQUIT, &previous_->quit, nullptr);
+  sigaction(SIGTSTP, &previous_->tstp, nullptr);
 }
 
 bool SignalWatch::TakeInterrupt() {

@@ -4,15 +4,18 @@
 // While it watches, the terminal on standard input does not echo control
 // characters itself (no "^C" of its own beside the program's); its settings
 // come back at the end, on those signals, on SIGQUIT and while suspended
-// (Ctrl-Z).
+// (Ctrl-Z). On Windows (signals_windows.cpp) Ctrl-C and Ctrl-Break in the
+// console are Ctrl-Break for the program, and closing the console ends the
+// process at once with 255, as closing the window does.
 #pragma once
 
-#include <signal.h>
+#include <memory>
 
 namespace host {
 
 // Installs the handlers for its lifetime; afterwards SIGTERM, SIGHUP, SIGQUIT
-// and SIGTSTP get their previous handlers back and SIGINT stays ignored.
+// and SIGTSTP get their previous handlers back and SIGINT stays ignored (on
+// Windows: Ctrl-C and Ctrl-Break stay ignored).
 class SignalWatch {
  public:
   SignalWatch();
@@ -24,10 +27,9 @@ class SignalWatch {
   bool TakeInterrupt();
 
  private:
-  struct sigaction previous_term_ {};
-  struct sigaction previous_hup_ {};
-  struct sigaction previous_quit_ {};
-  struct sigaction previous_tstp_ {};
+  // What was in place before, given back at the end.
+  struct Previous;
+  std::unique_ptr<Previous> previous_;
 };
 
 }  // namespace host

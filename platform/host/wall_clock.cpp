@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
+
+#include "platform/host/os.h"
 
 namespace host {
 namespace {
@@ -15,17 +16,15 @@ constexpr pc::Nanos kNanosPerHundredth = 10'000'000;
 }  // namespace
 
 WallTime LocalWallTime() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
+  const LocalTimeReading now = ReadLocalTime();
+  const std::tm& local = now.local;
   WallTime wall;
   wall.date = pc::DosDate{uint16_t(local.tm_year + 1900), uint8_t(local.tm_mon + 1),
                           uint8_t(local.tm_mday), uint8_t(local.tm_wday)};
   // A leap second is held at :59.
   const pc::Nanos seconds = (pc::Nanos(local.tm_hour) * 60 + pc::Nanos(local.tm_min)) * 60 +
                             pc::Nanos(std::min(local.tm_sec, 59));
-  wall.since_midnight = seconds * kNanosPerSecond + pc::Nanos(now.tv_nsec);
+  wall.since_midnight = seconds * kNanosPerSecond + pc::Nanos(now.nanos);
   return wall;
 }
 

@@ -2,8 +2,6 @@
 #include "platform/window/window.h"
 
 #include <SDL2/SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <cstring>
 
 #include "platform/host/frame_image.h"
+#include "platform/host/os.h"
 #include "platform/host/output_file.h"
 #include "platform/host/png.h"
 #include "platform/window/sdl_library.h"
@@ -30,20 +29,9 @@ std::string SnapshotName(const std::string& program, int n) {
 FILE* CreateSnapshot(const std::string& program, std::string& path, std::string& error) {
   for (int n = 1; n <= 9999; ++n) {
     path = SnapshotName(program, n);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      FILE* f = fdopen(fd, "wb");
-      if (!f) {
-        error = std::strerror(errno);
-        close(fd);
-        std::remove(path.c_str());
-      }
-      return f;
-    }
-    if (errno != EEXIST && errno != ELOOP) {
-      error = std::strerror(errno);
-      return nullptr;
-    }
+    bool taken = false;
+    FILE* f = CreateNewFile(path, taken, error);
+    if (f || !taken) return f;
   }
   error = "every number up to 9999 is taken";
   return nullptr;
@@ -60,7 +48,7 @@ void WindowHost::SnapshotShown(const pc::Machine& m) {
   std::string path, error;
   FILE* f = CreateSnapshot(settings_.program, path, error);
   if (f && WritePng(image, f, error)) return;
-  if (f) std::remove(path.c_str());
+  if (f) RemoveFile(path);
   std::fprintf(stderr, "%s: %s\n", settings_.program.c_str(),
                CannotWrite("screenshot", path, error).c_str());
 }

@@ -3,7 +3,8 @@
 // would, feeds the keyboard and lets time pass on the machine's clock (the
 // real one in a run). Its parts: window_setup.cpp (SDL, the window, its size),
 // window_layout.cpp (the picture in the window), window_present.cpp (frames
-// onto the display), window_events.cpp (events and keys), window_x11.cpp.
+// onto the display), window_events.cpp (events and keys), window_system.h
+// (the display system: window_x11.cpp, window_windows.cpp).
 #pragma once
 
 #include <cstdio>
@@ -20,7 +21,7 @@
 #include "platform/pc/output_stage.h"
 #include "platform/window/painter.h"
 #include "platform/window/window_layout.h"
-#include "platform/window/window_x11.h"
+#include "platform/window/window_system.h"
 
 struct SDL_Window;
 union SDL_Event;

@@ -3,101 +3,16 @@
 // there, the window made at its size, and the way frames reach the display.
 #include <SDL2/SDL.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
-#include <vector>
+#include <string>
 
-#include "platform/window/display_socket.h"
 #include "platform/window/sdl_library.h"
-#include "platform/window/wayland_seat.h"
 #include "platform/window/window.h"
 #include "platform/window/window_present.h"
+#include "platform/window/window_system.h"
 
 namespace host {
 namespace {
-
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
-// The video drivers worth trying: those of the display the environment
-// names, else the console's own (KMSDRM). SDL alone would fall back from a
-// display that does not answer to another driver, or to its invisible
-// "offscreen" one.
-std::string DisplayDrivers(const SdlLibrary& sdl) {
-  const bool x11 = !Env("DISPLAY").empty();
-  const bool wayland = !Env("WAYLAND_DISPLAY").empty();
-  std::string list;
-  for (int i = 0; i < sdl.GetNumVideoDrivers(); ++i) {
-    const std::string name = sdl.GetVideoDriver(i);
-    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
-    const bool named = (name == "x11" && x11) || (name == "wayland" && wayland);
-    if ((x11 || wayland) ? !named : (name == "x11" || name == "wayland")) continue;
-    list += (list.empty() ? "" : ",") + name;
-  }
-  return list;
-}
-
-// The names of a comma-separated driver list; SDL takes them in any case.
-std::vector<std::string> Entries(const std::string& drivers) {
-  std::vector<std::string> entries;
-  size_t start = 0;
-  while (start <= drivers.size()) {
-    const size_t end = std::min(drivers.find(',', start), drivers.size());
-    std::string entry = drivers.substr(start, end - start);
-    for (char& c : entry) c = char(std::tolower(uint8_t(c)));
-    if (!entry.empty()) entries.push_back(entry);
-    start = end + 1;
-  }
-  return entries;
-}
-
-// SDL 2.26 crashes in SDL_Init on a Wayland compositor without a keyboard
-// (a headless one): such a compositor, and one that cannot be reached, is
-// taken out of `drivers`, and `why` says what is wrong with it. The window
-// is then on X11 where DISPLAY names a display.
-void LeaveOutUnusableWayland(std::string& drivers, std::string& why) {
-  std::vector<std::string> entries = Entries(drivers);
-  const auto wayland = std::find(entries.begin(), entries.end(), "wayland");
-  // Not asked for, or a connection handed over by the parent (SDL's own).
-  if (wayland == entries.end() || !Env("WAYLAND_SOCKET").empty()) return;
-  const std::string name = Env("WAYLAND_DISPLAY").empty() ? "wayland-0" : Env("WAYLAND_DISPLAY");
-  const std::optional<std::string> socket = WaylandSocketPath(name, std::getenv("XDG_RUNTIME_DIR"));
-  const std::string unusable = socket ? WaylandUnusable(ProbeWaylandKeyboard(*socket, 2000))
-                                      : "cannot be reached (XDG_RUNTIME_DIR is not set)";
-  if (unusable.empty()) return;
-  entries.erase(wayland);
-  // Asked for alone (SDL_VIDEODRIVER=wayland): X11, where there is a display.
-  if (entries.empty() && !Env("DISPLAY").empty()) entries.push_back("x11");
-  drivers.clear();
-  for (const std::string& entry : entries) drivers += (drivers.empty() ? "" : ",") + entry;
-  why = "the Wayland compositor on " + name + " " + unusable;
-}
-
-// Why SDL could not start (`sdl_error` its own words): for each display
-// named, what stood in the way of reaching it; `wayland_why`, when the
-// Wayland display was left out. An X11 window takes two connections to the
-// server.
-std::string NoDisplay(const std::string& sdl_error, const std::string& wayland_why) {
-  const std::string x11 = Env("DISPLAY"), wayland = Env("WAYLAND_DISPLAY");
-  if (x11.empty() && wayland.empty()) return "no display: DISPLAY and WAYLAND_DISPLAY are not set";
-  std::string what;
-  if (!x11.empty()) {
-    what = DisplayFailure("X server", "display " + x11, X11SocketPath(x11), 2, true, sdl_error);
-  }
-  if (!wayland_why.empty()) {
-    what += (what.empty() ? "" : ", ") + wayland_why;
-  } else if (!wayland.empty()) {
-    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
-    what += (what.empty() ? "" : ", ") + DisplayFailure("Wayland compositor", wayland,
-                                                        WaylandSocketPath(wayland, runtime_dir), 1,
-                                                        false, sdl_error);
-  }
-  return what;
-}
 
 // Why the display cannot show the picture: one of 256 colours or fewer (8
 // bits a pixel: pseudo-colour, grey scale) gets no window surface from SDL,
@@ -127,31 +42,13 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowSettings& settings, std
   // OpenGL) behind the window surface.
   sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // The user's list of drivers, else ours. Set but empty counts as not set;
-  // SDL would take it over our list.
-  const bool from_user = !Env("SDL_VIDEODRIVER").empty();
-  if (!from_user) unsetenv("SDL_VIDEODRIVER");
-  std::string drivers = from_user ? Env("SDL_VIDEODRIVER") : DisplayDrivers(sdl);
-  if (drivers.empty()) {
-    error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
-    return nullptr;
-  }
-  std::string wayland_why;
-  LeaveOutUnusableWayland(drivers, wayland_why);
-  if (drivers.empty()) {
-    error = wayland_why;
-    return nullptr;
-  }
-  if (from_user) {
-    setenv("SDL_VIDEODRIVER", drivers.c_str(), 1);
-  } else {
-    sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-  }
+  std::string note;
+  if (!ChooseVideoDrivers(sdl, note, error)) return nullptr;
   if (sdl.Init(SDL_INIT_VIDEO) != 0) {
     const std::string sdl_error = sdl.GetError();
     // What SDL held is given back before the connections are tried.
     sdl.Quit();
-    error = NoDisplay(sdl_error, wayland_why);
+    error = NoDisplay(sdl_error, note);
     return nullptr;
   }
   error = TooFewColours(sdl);

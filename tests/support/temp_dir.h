@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A fresh folder under /tmp for a test's files, removed with them at the end.
+// A fresh folder among the system's temporary files for a test's files,
+// removed with them at the end.
 #pragma once
 
 #include <string>

@@ -106,7 +106,9 @@ unsigned long XClient::WindowOfPid(pid_t pid) {
   Window root_return, parent_return, *children = nullptr;
   unsigned int count = 0;
   if (!x_->XQueryTree(d, Root(), &root_return, &parent_return, &children, &count)) return 0;
-  Window found = 0;
+  // Of several (Wine gives a process an input-method window too), the one
+  // that is mapped.
+  Window found = 0, unmapped = 0;
   for (unsigned int i = 0; i < count && !found; ++i) {
     Atom type;
     int format;
@@ -115,12 +117,18 @@ unsigned long XClient::WindowOfPid(pid_t pid) {
     if (x_->XGetWindowProperty(d, children[i], net_wm_pid, 0, 1, False, XA_CARDINAL, &type, &format,
                                &items, &after, &data) == Success &&
         data && items == 1 && format == 32) {
-      if (pid_t(*reinterpret_cast<unsigned long*>(data)) == pid) found = children[i];
+      if (pid_t(*reinterpret_cast<unsigned long*>(data)) == pid) {
+        if (Viewable(children[i])) {
+          found = children[i];
+        } else if (!unmapped) {
+          unmapped = children[i];
+        }
+      }
     }
     if (data) x_->XFree(data);
   }
   if (children) x_->XFree(children);
-  return found;
+  return found ? found : unmapped;
 }
 
 std::optional<WindowGeometry> XClient::Geometry(unsigned long window) {

@@ -33,7 +33,8 @@ class XClient {
   bool ok() const { return display_ != nullptr; }
   const std::string& reason() const { return reason_; }
 
-  // The top-level window whose _NET_WM_PID is `pid`, or 0.
+  // The top-level window whose _NET_WM_PID is `pid` (a mapped one before
+  // others), or 0.
   unsigned long WindowOfPid(pid_t pid);
   // Where the window is on the root and how large; nothing once it is gone.
   std::optional<WindowGeometry> Geometry(unsigned long window);

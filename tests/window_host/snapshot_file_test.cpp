@@ -2,7 +2,6 @@
 // PrintScreen's numbered files: the next free number, never a file that is
 // there or the target of a link, and distinct files for windows saving at once.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -49,10 +48,18 @@ class SnapshotFile : public ::testing::Test {
 
 TEST_F(SnapshotFile, NextNumberAndNothingOverwrittenOrFollowed) {
   EXPECT_EQ(Create("a"), prefix_ + "-0001.png");
-  // -0002 is someone else's file, -0003 a link to a file not yet there.
+  // -0002 is someone else's file, -0003 a link to a file not yet there
+  // (where the C++ library makes no links, as mingw-w64's does not, another
+  // file).
   std::ofstream(prefix_ + "-0002.png") << "theirs";
   const std::string target = dir_ + "/elsewhere";
-  ASSERT_EQ(symlink(target.c_str(), (prefix_ + "-0003.png").c_str()), 0);
+  std::error_code linked;
+  fs::create_symlink(target, prefix_ + "-0003.png", linked);
+  if (linked == std::errc::function_not_supported) {
+    std::ofstream(prefix_ + "-0003.png") << "theirs too";
+  } else {
+    ASSERT_FALSE(linked) << linked.message();
+  }
   EXPECT_EQ(Create("b"), prefix_ + "-0004.png");
   EXPECT_EQ(Read(prefix_ + "-0001.png"), "a");
   EXPECT_EQ(Read(prefix_ + "-0002.png"), "theirs");

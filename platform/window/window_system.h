@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// What the window needs of X11 itself, beyond SDL: whether a window manager
-// runs, whether the server can render on a GPU for us, and a clear end when
-// the connection to the server is lost. Nothing of this on other systems.
+// What the window needs of the display system beyond SDL: which of SDL's
+// video drivers to take and why none answered; on X11 also whether a window
+// manager runs, whether the server can render on a GPU for us, and a clear
+// end when the connection to the server is lost. window_x11.cpp has it for
+// Linux (X11, Wayland, the console), window_windows.cpp for Windows, where
+// SDL's own driver is the one and none of the X11 facts holds.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -12,6 +15,16 @@
 #include "platform/window/sdl_library.h"
 
 namespace host {
+
+// Tells SDL which video drivers to try (SDL_VIDEODRIVER, when set, stands,
+// less a display that cannot be used) and what else the display system wants
+// of it before it starts; false, with the reason, when there is no display to
+// try. `note` keeps, for NoDisplay, why a display was left out.
+bool ChooseVideoDrivers(const SdlLibrary& sdl, std::string& note, std::string& error);
+
+// Why SDL could not start its video (`sdl_error` its own words): the display
+// that did not answer, by name, and what stood in the way of reaching it.
+std::string NoDisplay(const std::string& sdl_error, const std::string& note);
 
 struct X11Facts {
   bool on_x11 = false;
