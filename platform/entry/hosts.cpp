@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/entry/hosts.h"
 
+#include "platform/terminal/run_terminal.h"
+
 #if TU_HOST_WINDOW
 #include "platform/window/run_window.h"
 #endif
@@ -10,6 +12,7 @@ namespace {
 
 constexpr HostEntry kHosts[] = {
     {"headless", RunHeadless},
+    {"terminal", term::RunTerminal},
 #if TU_HOST_WINDOW
     {"window", RunWindowed},
 #endif

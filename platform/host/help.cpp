@@ -16,7 +16,8 @@ constexpr size_t kHelpWidth = 79;
 void AppendOption(std::string& text, const OptionEntry& o) {
   std::string line = "  --";
   line += o.name;
-  if (!o.value.empty()) (line += '=') += o.value;
+  if (!o.value.empty())
+    line += o.value_optional ? "[=" + std::string(o.value) + "]" : "=" + std::string(o.value);
   if (line.size() + 2 > kHelpColumn) {
     text += line + "\n";
     line.clear();

@@ -123,6 +123,24 @@ std::string ApplyRenderer(Options& o, const std::string& v) {
   return "";
 }
 
+struct NamedWay {
+  std::string_view name;
+  TerminalWay way;
+};
+constexpr NamedWay kTerminalWays[] = {{"auto", TerminalWay::kAuto},
+                                      {"kitty", TerminalWay::kKitty},
+                                      {"sixel", TerminalWay::kSixel},
+                                      {"blocks", TerminalWay::kBlocks},
+                                      {"text", TerminalWay::kText}};
+
+std::string ApplyTerminal(Options& o, const std::string& v) {
+  const auto way = ParseTerminalWay(v.empty() ? "auto" : v);
+  if (!way) return "expected auto, kitty, sixel, blocks or text";
+  o.terminal = true;
+  o.terminal_way = *way;
+  return "";
+}
+
 std::string SetHold(Options& o, const std::string&) {
   return o.hold = true, "";
 }
@@ -144,6 +162,13 @@ std::string SetVersion(Options& o, const std::string&) {
 constexpr OptionEntry kOptions[] = {
     {"headless", "", false, "no window: a virtual clock, as fast as the program allows", "", "",
      SetHeadless},
+    {"terminal", "WAY", false,
+     "show the program in this terminal, its graphics the way WAY: auto, kitty, sixel, blocks or "
+     "text (default: auto, the best the terminal answers it has: kitty's graphics protocol, "
+     "sixel images or quadrant blocks; text is half blocks, which every font has). It is the "
+     "default without a display (neither DISPLAY nor WAYLAND_DISPLAY set) when standard input "
+     "and output are a terminal",
+     "auto, kitty, sixel, blocks or text", "auto", ApplyTerminal, true},
     {"date", "YYYY-MM-DD", false,
      "the DOS date, from 1980-01-01 to 2099-12-31 (default: the host's local date); the weekday "
      "follows from it",
@@ -200,6 +225,13 @@ constexpr OptionEntry kOptions[] = {
 
 std::span<const OptionEntry> HostOptions() {
   return kOptions;
+}
+
+std::optional<TerminalWay> ParseTerminalWay(std::string_view name) {
+  for (const NamedWay& w : kTerminalWays) {
+    if (w.name == name) return w.way;
+  }
+  return std::nullopt;
 }
 
 std::optional<RendererChoice> ParseRenderer(std::string_view name) {
@@ -318,13 +350,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       }
     } else if (eq != std::string::npos) {
       value = arg.substr(eq + 1);
+    } else if (entry->value_optional) {
+      // Alone: what follows is not its value.
     } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
       value = args[++i];
     } else {
       result.error = "option " + Quoted(shown) + " needs a value";
       return result;
     }
-    if (takes_value && value.empty()) {
+    if (takes_value && value.empty() && (eq != std::string::npos || !entry->value_optional)) {
       result.error = "option " + Quoted(shown) + " needs a value, not an empty one";
       return result;
     }

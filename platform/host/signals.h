@@ -4,7 +4,9 @@
 // While it watches, the terminal on standard input does not echo control
 // characters itself (no "^C" of its own beside the program's); its settings
 // come back at the end, on those signals, on SIGQUIT and while suspended
-// (Ctrl-Z).
+// (Ctrl-Z). A host that takes the terminal over further (raw mode, the
+// alternate screen) adds its own leaving and re-entering to those paths, and
+// to the crash signals, and is woken by a resize.
 #pragma once
 
 #include <signal.h>
@@ -23,11 +25,33 @@ class SignalWatch {
   // True once for every run of SIGINTs since the last call.
   bool TakeInterrupt();
 
+  // What a host does to the terminal on the way out and back in: `leave` on
+  // SIGTERM, SIGHUP, SIGQUIT, SIGTSTP and a crash signal (SIGSEGV, SIGBUS,
+  // SIGFPE, SIGILL, SIGABRT), before the settings come back; `enter` on
+  // resumption after SIGTSTP. Both run in a signal handler and must be
+  // async-signal-safe. Null functions: none (as at the start).
+  struct TerminalHooks {
+    void (*leave)(void* context) = nullptr;
+    void (*enter)(void* context) = nullptr;
+    void* context = nullptr;
+  };
+  void SetTerminalHooks(const TerminalHooks& hooks);
+
+  // A descriptor that becomes readable on SIGWINCH and on resumption after
+  // SIGTSTP, for a host's poll; -1 when the pipe could not be made.
+  int wake_fd() const;
+  // True once after each run of SIGWINCH or resumptions: the terminal must
+  // be measured and drawn again. Empties the wake descriptor.
+  bool TakeRedraw();
+
  private:
   struct sigaction previous_term_ {};
   struct sigaction previous_hup_ {};
   struct sigaction previous_quit_ {};
   struct sigaction previous_tstp_ {};
+  struct sigaction previous_winch_ {};
+  struct sigaction previous_crash_[5]{};
+  bool crash_installed_ = false;
 };
 
 }  // namespace host

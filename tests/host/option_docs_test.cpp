@@ -42,7 +42,8 @@ using Described = std::map<std::string, std::string>;
 std::string Shown(const host::OptionEntry& o) {
   std::string s = "--";
   s += o.name;
-  if (!o.value.empty()) (s += '=') += o.value;
+  if (!o.value.empty())
+    s += o.value_optional ? "[=" + std::string(o.value) + "]" : "=" + std::string(o.value);
   return s;
 }
 
