@@ -159,6 +159,12 @@ void SignalWatch::SetTerminalHooks(const TerminalHooks& hooks) {
   }
 }
 
+bool SignalWatch::SettingsBefore(termios& out) const {
+  if (!terminal_changed) return false;
+  out = terminal_before;
+  return true;
+}
+
 int SignalWatch::wake_fd() const {
   return wake_pipe[0];
 }

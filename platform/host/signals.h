@@ -10,6 +10,7 @@
 #pragma once
 
 #include <signal.h>
+#include <termios.h>
 
 namespace host {
 
@@ -36,6 +37,10 @@ class SignalWatch {
     void* context = nullptr;
   };
   void SetTerminalHooks(const TerminalHooks& hooks);
+
+  // The terminal's settings from before the watch changed them, when it
+  // did; else false.
+  bool SettingsBefore(termios& out) const;
 
   // A descriptor that becomes readable on SIGWINCH and on resumption after
   // SIGTSTP, for a host's poll; -1 when the pipe could not be made.

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/host/exit_codes.h"
+#include "platform/terminal/terminal_guard.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/terminal/terminal_modes.h"
 
@@ -153,6 +154,9 @@ int RunTerminal(const host::RunRequest& r) {
   setup.depth = ChooseDepth(std::getenv("COLORTERM"), caps);
   auto device = std::make_unique<TerminalDevice>(std::move(setup), r.signals);
   modes.SetImageCleanup(device->ImageCleanup());
+  termios before = modes.saved();
+  if (r.signals) r.signals->SettingsBefore(before);
+  TerminalGuard guard(in, out, LeavingSequence(device->ImageCleanup()), before);
   // The clock starts once the terminal is ours: time 0 is the program's start.
   pc::RealClock clock;
   const host::AfterRun leave = [&](host::HostCore&, pc::Machine& machine) {
@@ -161,6 +165,7 @@ int RunTerminal(const host::RunRequest& r) {
     device.reset();
     hooked.Release();
     modes.Restore();
+    guard.Release();
   };
   return host::RunOnDevice(r, device.get(), clock, /*virtual_clock=*/false, leave);
 }

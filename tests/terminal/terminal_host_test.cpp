@@ -138,6 +138,7 @@ TEST(TerminalHost, EveryWayOfEndingPutsTheTerminalBack) {
       {"SIGQUIT", kTika, {Signal(1800, SIGQUIT)}, -1, SIGQUIT},
       {"a crash", kTika, {Signal(1800, SIGSEGV)}, -1, SIGSEGV},
       {"an abort", kUmzug, {Signal(1800, SIGABRT)}, -1, SIGABRT},
+      {"SIGKILL", kTika, {Signal(1800, SIGKILL)}, -1, SIGKILL},
       {"Ctrl-Z, then on",
        kTika,
        {Signal(1500, SIGTSTP), RecordModes(1800), Signal(2000, SIGCONT), RecordModes(2600),
