@@ -8,18 +8,22 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/host/cp437.h"
 #include "platform/terminal/layout.h"
+#include "platform/terminal/probe.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/terminal/kitty_model.h"
 #include "tests/terminal/pty_run.h"
+#if TU_SIXEL_MODEL
+#include "tests/terminal/sixel_model.h"
+#endif
 #include "tests/terminal/vterm_screen.h"
 
 namespace {
@@ -87,18 +91,42 @@ size_t Count(const std::string& s, const std::string& what) {
   return n;
 }
 
-// The kitty commands and cursor moves of what was drawn, for the kitty model
-// (which takes nothing else); the probe's query left out.
-std::string KittyPart(const std::string& out) {
+// The pieces of what was drawn that begin with `introducer` and end with
+// ST (kitty commands, sixel images), and the cursor moves among them, for
+// a model that takes nothing else; `skip` leaves out those starting so.
+std::string Pieces(const std::string& out, const std::string& introducer,
+                   const std::string& skip = "\x1b\x1b") {
   std::string kept;
-  const std::regex piece(R"(\x1b_G[^\x1b]*\x1b\\|\x1b\[\d+;\d+H)");
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), piece); it != std::sregex_iterator();
-       ++it) {
-    const std::string p = it->str();
-    if (p.rfind("\x1b_Gi=31,", 0) == 0) continue;
-    kept += p;
+  size_t i = 0;
+  while ((i = out.find('\x1b', i)) != std::string::npos) {
+    if (out.compare(i, introducer.size(), introducer) == 0) {
+      const size_t end = out.find("\x1b\\", i);
+      if (end == std::string::npos) break;
+      if (out.compare(i, skip.size(), skip) != 0) kept.append(out, i, end + 2 - i);
+      i = end + 2;
+      continue;
+    }
+    // ESC [ row ; column H
+    size_t j = i + 1;
+    if (j < out.size() && out[j] == '[') {
+      ++j;
+      const size_t digits = j;
+      while (j < out.size() && (std::isdigit(static_cast<unsigned char>(out[j])) || out[j] == ';'))
+        ++j;
+      if (j < out.size() && out[j] == 'H' && j > digits &&
+          out.substr(digits, j - digits).find(';') != std::string::npos) {
+        kept.append(out, i, j + 1 - i);
+        i = j + 1;
+        continue;
+      }
+    }
+    ++i;
   }
   return kept;
+}
+
+std::string KittyPart(const std::string& out) {
+  return Pieces(out, "\x1b_G", "\x1b_Gi=31,");  // the probe's query left out
 }
 
 terminal_test::PtyOptions Env(std::string e) {
@@ -126,8 +154,8 @@ struct Ending {
   int term_signal;  // when killed by it
 };
 
-TEST(TerminalHost, EveryWayOfEndingPutsTheTerminalBack) {
-  const Ending endings[] = {
+std::vector<Ending> Endings() {
+  return {
       {"a key ends tika", kTika, {Type(1800, "x")}, 0, 0},
       {"a key ends umzug", kUmzug, {Type(1500, " ")}, 0, 0},
       {"Esc alone", kTika, {Type(1800, "\x1b")}, 0, 0},
@@ -146,36 +174,46 @@ TEST(TerminalHost, EveryWayOfEndingPutsTheTerminalBack) {
        0,
        0},
   };
-  for (const Ending& e : endings) {
-    SCOPED_TRACE(e.name);
-    std::vector<PtyStep> steps = {RecordModes(1000)};
-    steps.insert(steps.end(), e.steps.begin(), e.steps.end());
-    const PtyRun r = RunOnPty(Args(e.binary, {"--terminal"}), FakeTerminal{}, steps);
-    ASSERT_FALSE(r.hung) << Describe(r);
-    if (e.exit_code >= 0) {
-      EXPECT_TRUE(r.exited && r.exit_code == e.exit_code) << Describe(r);
-    } else {
-      EXPECT_EQ(r.term_signal, e.term_signal) << Describe(r);
-    }
-    EXPECT_TRUE(SameModes(r.before, r.after));
-    // Raw while it ran: no echo, no line editing, no signal keys.
-    ASSERT_GE(r.modes_seen.size(), 1u);
-    EXPECT_EQ(r.modes_seen[0].c_lflag & (ECHO | ICANON | ISIG), 0u);
-    // Stopped, the shell had the terminal as it was; back, raw again.
-    if (r.modes_seen.size() == 3) {
-      EXPECT_TRUE(SameModes(r.modes_seen[1], r.before));
-      EXPECT_EQ(r.modes_seen[2].c_lflag & (ECHO | ICANON | ISIG), 0u);
-    }
-    // Left the alternate screen last, the cursor shown, the colours reset.
-    const size_t enter = r.out.rfind("\x1b[?1049h");
-    const size_t leave = r.out.rfind("\x1b[?1049l");
-    ASSERT_NE(leave, std::string::npos)
-        << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
-    EXPECT_TRUE(enter == std::string::npos || enter < leave);
-    const std::string tail = r.out.substr(r.out.rfind("\x1b[0m", leave));
-    EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos);
-  }
 }
+
+class TerminalEnding : public testing::TestWithParam<Ending> {};
+
+TEST_P(TerminalEnding, PutsTheTerminalBack) {
+  const Ending& e = GetParam();
+  std::vector<PtyStep> steps = {RecordModes(1000)};
+  steps.insert(steps.end(), e.steps.begin(), e.steps.end());
+  const PtyRun r = RunOnPty(Args(e.binary, {"--terminal"}), FakeTerminal{}, steps);
+  ASSERT_FALSE(r.hung) << Describe(r);
+  if (e.exit_code >= 0) {
+    EXPECT_TRUE(r.exited && r.exit_code == e.exit_code) << Describe(r);
+  } else {
+    EXPECT_EQ(r.term_signal, e.term_signal) << Describe(r);
+  }
+  EXPECT_TRUE(SameModes(r.before, r.after));
+  // Raw while it ran: no echo, no line editing, no signal keys.
+  ASSERT_GE(r.modes_seen.size(), 1u);
+  EXPECT_EQ(r.modes_seen[0].c_lflag & (ECHO | ICANON | ISIG), 0u);
+  // Stopped, the shell had the terminal as it was; back, raw again.
+  if (r.modes_seen.size() == 3) {
+    EXPECT_TRUE(SameModes(r.modes_seen[1], r.before));
+    EXPECT_EQ(r.modes_seen[2].c_lflag & (ECHO | ICANON | ISIG), 0u);
+  }
+  // Left the alternate screen last, the cursor shown, the colours reset.
+  const size_t enter = r.out.rfind("\x1b[?1049h");
+  const size_t leave = r.out.rfind("\x1b[?1049l");
+  ASSERT_NE(leave, std::string::npos) << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
+  EXPECT_TRUE(enter == std::string::npos || enter < leave);
+  const std::string tail = r.out.substr(r.out.rfind("\x1b[0m", leave));
+  EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding, testing::ValuesIn(Endings()),
+                         [](const testing::TestParamInfo<Ending>& i) {
+                           std::string name;
+                           for (const char c : std::string(i.param.name))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });
 
 // The calendar by kitty's protocol: the image the terminal holds at the end
 // is the final screen's screenshot, pixel for pixel, placed as the layout
@@ -220,6 +258,114 @@ TEST(TerminalHost, KittyShowsTheFrameOfTheSameMoment) {
       EXPECT_GE(Count(r.out, "a=d,d=I,i=1"), 1u);
     }
   }
+}
+
+#if TU_SIXEL_MODEL
+std::string SixelPart(const std::string& out) {
+  return Pieces(out, "\x1bP");
+}
+
+// The calendar as sixel images: what the terminal's pixels show at the end
+// is the final screen's screenshot, scaled by a whole factor, within 1 per
+// channel (sixel colours are whole percents).
+TEST(TerminalHost, SixelShowsTheFrameOfTheSameMoment) {
+  testing_support::TempDir dir;
+  const std::string png = dir.Path("final.png");
+  FakeTerminal t;
+  t.answers = Answers::kSixel;
+  t.columns = 160;
+  t.rows = 40;
+  t.width_px = 160 * 8;
+  t.height_px = 40 * 16;
+  const PtyRun r = RunOnPty(
+      Args(kTika, {"--terminal", "--max-time=4500", "--screenshot=999999999:" + png}), t, {});
+  ASSERT_FALSE(r.hung) << Describe(r);
+  EXPECT_TRUE(r.exited && r.exit_code == 124) << Describe(r);
+  testing_support::Picture want;
+  ASSERT_TRUE(testing_support::ReadPng(png, want));
+  const term::TerminalSize size{t.columns, t.rows, {8, 16}};
+  const auto place = term::FitSixel(size, want.width, {});
+  ASSERT_TRUE(place);
+  ASSERT_EQ(place->picture.width, 640);  // a factor of 1
+  terminal_test::SixelScreen screen(t.columns, t.rows, {8, 16});
+  screen.Feed(SixelPart(OnAlternateScreen(r.out)));
+  ASSERT_EQ(screen.error, "");
+  const int x0 = place->cells.column * 8, y0 = place->cells.row * 16;
+  int wrong = 0;
+  for (int y = 0; y < want.height; ++y) {
+    for (int x = 0; x < want.width; ++x) {
+      const size_t at = size_t(y0 + y) * screen.Width() + size_t(x0 + x);
+      const testing_support::Rgb w = want.At(x, y);
+      const pc::Rgb8 got = screen.pixels[at];
+      if (!screen.painted[at] || std::abs(got.red - w.r) > 1 || std::abs(got.green - w.g) > 1 ||
+          std::abs(got.blue - w.b) > 1)
+        ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+#endif
+
+// What the outer terminal gets of tmux's passthrough: each wrapped sequence
+// as it was, its ESCs no longer doubled; the rest as it is.
+std::string Unwrapped(const std::string& out, size_t* wrapped) {
+  const std::string start = "\x1bPtmux;";
+  std::string plain;
+  size_t i = 0;
+  for (size_t at = out.find(start); at != std::string::npos; at = out.find(start, i)) {
+    plain.append(out, i, at - i);
+    ++*wrapped;
+    size_t j = at + start.size();
+    while (j + 1 < out.size()) {
+      if (out[j] == '\x1b' && out[j + 1] == '\x1b') {
+        plain += '\x1b';
+        j += 2;
+      } else if (out[j] == '\x1b' && out[j + 1] == '\\') {
+        j += 2;
+        break;
+      } else {
+        plain += out[j++];
+      }
+    }
+    i = j;
+  }
+  plain.append(out, i, std::string::npos);
+  return plain;
+}
+
+// Inside tmux every query goes by passthrough, DA1 too, and so do the
+// images; the outer terminal's image is the final screenshot.
+TEST(TerminalHost, InsideTmuxByPassthrough) {
+  testing_support::TempDir dir;
+  const std::string png = dir.Path("final.png");
+  FakeTerminal t;
+  t.answers = Answers::kKitty;
+  const PtyRun r =
+      RunOnPty(Args(kTika, {"--terminal", "--max-time=4500", "--screenshot=999999999:" + png}), t,
+               {}, Env("TMUX=/tmp/tmux-0/default,1,0"));
+  ASSERT_FALSE(r.hung) << Describe(r);
+  EXPECT_TRUE(r.exited && r.exit_code == 124) << Describe(r);
+  const std::string wrapped_da1 = "\x1bPtmux;\x1b\x1b[c\x1b\\";
+  const size_t probe_end = r.out.find(wrapped_da1);
+  ASSERT_NE(probe_end, std::string::npos);
+  // The probe, each query wrapped: unwrapped, the queries outside tmux.
+  size_t wrapped = 0;
+  const size_t probe_start = r.out.find("\x1bPtmux;");
+  const std::string probe = r.out.substr(probe_start, probe_end + wrapped_da1.size() - probe_start);
+  EXPECT_EQ(Unwrapped(probe, &wrapped), term::ProbeQueries(false));
+  EXPECT_EQ(wrapped, 6u);
+  wrapped = 0;
+  const std::string shown = Unwrapped(OnAlternateScreen(r.out), &wrapped);
+  EXPECT_GT(wrapped, 6u);
+  const size_t cleanup = shown.rfind("\x1b_Ga=d,d=I,i=1,q=2\x1b\\");
+  ASSERT_NE(cleanup, std::string::npos);
+  terminal_test::KittyScreen screen;
+  terminal_test::FeedKitty(screen, KittyPart(shown.substr(0, cleanup)));
+  ASSERT_EQ(screen.error, "");
+  ASSERT_EQ(screen.images.size(), 1u);
+  testing_support::Picture want;
+  ASSERT_TRUE(testing_support::ReadPng(png, want));
+  EXPECT_TRUE(screen.images.begin()->second.rgb == want.rgb);
 }
 
 // The top and bottom colour of a half-block cell as libvterm shows it.
