@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/host/exit_codes.h"
 #include "platform/pc/dos.h"
@@ -31,6 +32,28 @@ int OpenForWriting(int fd) {
   const char* name = ttyname(fd);
   if (!name) return -1;
   return open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// Rows y0..y1-1 narrowed to the columns whose pixels differ from what was
+// sent (the output stage tells rows only): nothing when none differ; the
+// whole width when nothing of this size was sent.
+std::optional<FrameRect> ChangedColumns(const pc::Frame& frame, const std::vector<uint8_t>& sent,
+                                        int y0, int y1) {
+  const size_t width = size_t(frame.width);
+  if (sent.size() != frame.pixels.size()) return FrameRect{0, y0, frame.width, y1 - y0};
+  size_t lo = width, hi = 0;
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* now = frame.pixels.data() + size_t(y) * width;
+    const uint8_t* was = sent.data() + size_t(y) * width;
+    size_t x = 0;
+    while (x < lo && now[x] == was[x]) ++x;
+    lo = std::min(lo, x);
+    size_t r = width;
+    while (r > hi && now[r - 1] == was[r - 1]) --r;
+    hi = std::max(hi, r);
+  }
+  if (hi <= lo) return std::nullopt;
+  return FrameRect{int(lo), y0, int(hi - lo), y1 - y0};
 }
 
 }  // namespace
@@ -261,7 +284,8 @@ void TerminalDevice::Send(const pc::Machine& m) {
       }
       const int y0 = y;
       while (y < frame.height && held_rows_[size_t(y)]) ++y;
-      damage.rects.push_back({0, y0, frame.width, y - y0});
+      if (const std::optional<FrameRect> r = ChangedColumns(frame, sent_pixels_, y0, y))
+        damage.rects.push_back(*r);
     }
   }
   std::string body;
@@ -269,6 +293,7 @@ void TerminalDevice::Send(const pc::Machine& m) {
   held_ = false;
   held_all_ = false;
   std::fill(held_rows_.begin(), held_rows_.end(), false);
+  sent_pixels_ = frame.pixels;
   if (body.empty()) return;
   // Inside tmux the frame is tmux's to draw (cells) or goes by passthrough
   // (images): an update of the outer terminal is not ours to synchronize.

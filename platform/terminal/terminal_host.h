@@ -57,8 +57,9 @@ ColourDepth ChooseDepth(const char* colorterm, const Capabilities& caps);
 
 // The wait after an Esc before it counts as the Esc key alone.
 inline constexpr pc::Nanos kLoneEscWait = 50 * pc::kNanosPerMilli;
-// Frames sent and not yet answered, at most.
-inline constexpr int kMaxUnanswered = 3;
+// Frames sent and not yet answered, at most: four keep 60 frames a second
+// going over a link of 50 ms round trip.
+inline constexpr int kMaxUnanswered = 4;
 
 class TerminalDevice final : public host::HostDevice {
  public:
@@ -107,6 +108,7 @@ class TerminalDevice final : public host::HostDevice {
   std::vector<bool> held_rows_;
   bool held_all_ = true;
   bool held_ = false;
+  std::vector<uint8_t> sent_pixels_;  // the frame's pixels as last sent
   bool redraw_ = true;
   int da1_base_ = 0;  // DA1 answers before the first frame
   int acks_sent_ = 0;

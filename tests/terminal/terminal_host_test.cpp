@@ -5,6 +5,8 @@
 // moment; the terminal's modes the same after every way of ending; the
 // probe's fallbacks; the refusals; frames not sent while nothing changes
 // and not waited for when the terminal does not answer.
+#include "platform/terminal/terminal_host.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -458,7 +460,7 @@ TEST(TerminalHost, FramesAreDroppedNotWaitedFor) {
   const PtyRun r = RunOnPty(Args(kUmzug, {"--terminal"}), t, {Type(2500, " ")});
   ASSERT_FALSE(r.hung) << Describe(r);
   EXPECT_TRUE(r.exited && r.exit_code == 0) << Describe(r);
-  EXPECT_LE(Count(r.out, "\x1b[c"), 1u + 3u);
+  EXPECT_LE(Count(r.out, "\x1b[c"), 1u + size_t(term::kMaxUnanswered));
   EXPECT_GE(r.ended_ms, 2500);
   EXPECT_LT(r.ended_ms, 4500);
 }
