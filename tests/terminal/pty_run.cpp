@@ -17,6 +17,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <string_view>
 
 extern char** environ;
 
@@ -41,20 +42,22 @@ void WriteAll(int fd, const std::string& s) {
   }
 }
 
-// The answers to the probe, before its DA1's.
+// The answers to the probe, before its DA1's (none for kNothing).
+struct ProbeAnswer {
+  Answers answers;
+  std::string_view text;
+};
+constexpr ProbeAnswer kProbeAnswers[] = {
+    {Answers::kKitty, "\x1b_Gi=31;OK\x1b\\\x1b[?2026;2$y\x1b[?62;22c"},
+    {Answers::kSixel, "\x1b[?1;0;256S\x1b[?62;4;22c"},
+    {Answers::kPlain, "\x1b[?62;22c"},
+    {Answers::kLate, "\x1b[?62;22c"},
+    {Answers::kGarbage, "\x1b[?9;;;zq\x1b]junk\x07\x1b[99999999999999999999999999999999999999"},
+};
+
 std::string ProbeAnswers(Answers a) {
-  switch (a) {
-    case Answers::kKitty:
-      return "\x1b_Gi=31;OK\x1b\\\x1b[?2026;2$y\x1b[?62;22c";
-    case Answers::kSixel:
-      return "\x1b[?1;0;256S\x1b[?62;4;22c";
-    case Answers::kPlain:
-    case Answers::kLate:
-      return "\x1b[?62;22c";
-    case Answers::kGarbage:
-      return "\x1b[?9;;;zq\x1b]junk\x07\x1b[99999999999999999999999999999999999999";
-    case Answers::kNothing:
-      return "";
+  for (const ProbeAnswer& p : kProbeAnswers) {
+    if (p.answers == a) return std::string(p.text);
   }
   return "";
 }

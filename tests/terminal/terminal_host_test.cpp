@@ -22,6 +22,7 @@
 #include "tests/support/png_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/terminal/kitty_model.h"
+#include "tests/terminal/passthrough_model.h"
 #include "tests/terminal/pty_run.h"
 #if TU_SIXEL_MODEL
 #include "tests/terminal/sixel_model.h"
@@ -308,33 +309,6 @@ TEST(TerminalHost, SixelShowsTheFrameOfTheSameMoment) {
 }
 #endif
 
-// What the outer terminal gets of tmux's passthrough: each wrapped sequence
-// as it was, its ESCs no longer doubled; the rest as it is.
-std::string Unwrapped(const std::string& out, size_t* wrapped) {
-  const std::string start = "\x1bPtmux;";
-  std::string plain;
-  size_t i = 0;
-  for (size_t at = out.find(start); at != std::string::npos; at = out.find(start, i)) {
-    plain.append(out, i, at - i);
-    ++*wrapped;
-    size_t j = at + start.size();
-    while (j + 1 < out.size()) {
-      if (out[j] == '\x1b' && out[j + 1] == '\x1b') {
-        plain += '\x1b';
-        j += 2;
-      } else if (out[j] == '\x1b' && out[j + 1] == '\\') {
-        j += 2;
-        break;
-      } else {
-        plain += out[j++];
-      }
-    }
-    i = j;
-  }
-  plain.append(out, i, std::string::npos);
-  return plain;
-}
-
 // Inside tmux every query goes by passthrough, DA1 too, and so do the
 // images; the outer terminal's image is the final screenshot.
 TEST(TerminalHost, InsideTmuxByPassthrough) {
@@ -351,14 +325,17 @@ TEST(TerminalHost, InsideTmuxByPassthrough) {
   const size_t probe_end = r.out.find(wrapped_da1);
   ASSERT_NE(probe_end, std::string::npos);
   // The probe, each query wrapped: unwrapped, the queries outside tmux.
-  size_t wrapped = 0;
   const size_t probe_start = r.out.find("\x1bPtmux;");
   const std::string probe = r.out.substr(probe_start, probe_end + wrapped_da1.size() - probe_start);
-  EXPECT_EQ(Unwrapped(probe, &wrapped), term::ProbeQueries(false));
-  EXPECT_EQ(wrapped, 6u);
-  wrapped = 0;
-  const std::string shown = Unwrapped(OnAlternateScreen(r.out), &wrapped);
-  EXPECT_GT(wrapped, 6u);
+  const terminal_test::Unwrapping queries = terminal_test::Unwrap(probe);
+  EXPECT_EQ(queries.error, "");
+  EXPECT_EQ(queries.outside, 0u);
+  EXPECT_EQ(queries.plain, term::ProbeQueries(false));
+  EXPECT_EQ(queries.wraps, 6);
+  const terminal_test::Unwrapping drawn = terminal_test::Unwrap(OnAlternateScreen(r.out));
+  EXPECT_EQ(drawn.error, "");
+  EXPECT_GT(drawn.wraps, 6);
+  const std::string& shown = drawn.plain;
   const size_t cleanup = shown.rfind("\x1b_Ga=d,d=I,i=1,q=2\x1b\\");
   ASSERT_NE(cleanup, std::string::npos);
   terminal_test::KittyScreen screen;
