@@ -135,13 +135,13 @@ def main():
     print("|---|---|---|---|---|---|---|")
     for answers in ("kitty", "sixel", "blocks"):
         _, tf, cpu, _, _ = run(tika, tika_args, answers, a.seconds)
-        calendar = max((b for t, b in tf if t > 1.4), default=0)
-        idle = [b for t, b in tf if t > 4]
+        calendar = max((b for t, b in tf if 1.4 < t < a.seconds), default=0)
+        idle = [b for t, b in tf if 4 < t < a.seconds]  # before the key
         _, uf, _, _, _ = run(umzug, [], answers, a.seconds)
-        marquee = [b for t, b in uf if t > 2]
-        rate = len([1 for t, _ in uf if t > 2]) / (a.seconds - 2)
+        marquee = [b for t, b in uf if 2 < t < a.seconds]
+        rate = len(marquee) / (a.seconds - 2)
         _, lf, _, code, wall = run(umzug, [], answers, a.seconds, link=True)
-        link_rate = len([1 for t, _ in lf if t > 2]) / (a.seconds - 2)
+        link_rate = len([1 for t, _ in lf if 2 < t < a.seconds]) / (a.seconds - 2)
         idle_cpu = 100 * cpu
         print(f"| {answers} | {calendar / 1024:.1f} | {statistics.median(idle) if idle else 0:.0f} "
               f"| {idle_cpu:.1f} | {statistics.median(marquee) if marquee else 0:.0f} | {rate:.0f} "
