@@ -152,8 +152,14 @@ int WrongScaled(const Picture& shot, const Box& b, const Picture& frame) {
   return wrong;
 }
 
-TEST_F(RealWindow, KittyShowsTheCalendarByItsGraphicsProtocol) {
+// Directly in kitty, or inside tmux in kitty.
+class KittyWindow : public RealWindow, public testing::WithParamInterface<bool> {};
+
+TEST_P(KittyWindow, ShowsTheCalendarByItsGraphicsProtocol) {
   if (access(kKitty, X_OK) != 0) GTEST_SKIP() << "kitty is not installed";
+  const bool tmux = GetParam();
+  if (tmux && access(kTmux, X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
   const std::vector<std::string> args = {"--date=1995-03-05", "--time=10:00", "1996"};
   const std::vector<Picture> frames = HeadlessFrames(kTika, args, 3000, 6000, 10, 7000);
   ASSERT_FALSE(frames.empty());
@@ -170,9 +176,18 @@ TEST_F(RealWindow, KittyShowsTheCalendarByItsGraphicsProtocol) {
                                   "window_padding_width=0",
                                   "-o",
                                   "background=#000000",
-                                  "-e",
-                                  kTika,
-                                  "--terminal"};
+                                  "-e"};
+  if (tmux) {
+    const std::string conf = dir.Path("tmux.conf");
+    FILE* f = std::fopen(conf.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("set -g allow-passthrough on\nset -g status off\n", f);
+    std::fclose(f);
+    run.insert(run.end(), {kTmux, "-S", dir.Path("tmux.socket"), "-f", conf, "new-session"});
+  }
+  // tmux does not pass kitty's answer to the graphics query back to the
+  // pane: inside tmux the way is given.
+  run.insert(run.end(), {kTika, tmux ? "--terminal=kitty" : "--terminal"});
   run.insert(run.end(), args.begin(), args.end());
   bool seen = false;
   int best = -1;
@@ -206,6 +221,11 @@ TEST_F(RealWindow, KittyShowsTheCalendarByItsGraphicsProtocol) {
   EXPECT_FALSE(r.hung);
   EXPECT_TRUE(r.exited) << "kitty did not end after the key";
 }
+
+INSTANTIATE_TEST_SUITE_P(Kitty, KittyWindow, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "InsideTmux" : "Alone");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Xterm, TerminalWindow, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) {
