@@ -99,6 +99,49 @@ TEST_P(TerminalWindow, XtermShowsTheCalendarAsSixels) {
   EXPECT_TRUE(r.exited) << "xterm did not end after the key";
 }
 
+// The marquee in xterm: the picture covers xterm's white background (the
+// marquee's own is black), and a key typed there ends it.
+TEST_F(RealWindow, XtermShowsTheMarqueeUntilAKey) {
+  if (access(kXterm, X_OK) != 0) GTEST_SKIP() << "xterm is not installed";
+  const std::vector<std::string> run = {kXterm,
+                                        "-ti",
+                                        "vt340",
+                                        "-fn",
+                                        "fixed",
+                                        "-geometry",
+                                        std::to_string(kColumns) + "x" + std::to_string(kRows),
+                                        "-e",
+                                        kUmzug,
+                                        "--terminal"};
+  bool seen = false, drawn = false;
+  long long ended = 0;
+  const ProcessResult r = RunWindowed(
+      run,
+      [&](Run& w) {
+        WaitUntil(w, 2000);
+        drawn = WaitFor(
+            [&] {
+              Picture shot;
+              if (!x_->Capture(w.window, shot)) return false;
+              int coloured = 0;
+              for (int y = kPictureY; y < kPictureY + 480 && y < shot.height; ++y)
+                for (int x = kPictureX; x < kPictureX + 640 && x < shot.width; ++x)
+                  coloured += !(shot.At(x, y) == Rgb{255, 255, 255});
+              return coloured > 640 * 480 * 9 / 10;
+            },
+            4000);
+        x_->Focus(w.window);
+        x_->Type({"space"});
+        ended = w.Elapsed();
+      },
+      seen);
+  ASSERT_TRUE(seen) << "no xterm window";
+  EXPECT_TRUE(drawn) << "no picture in the window";
+  EXPECT_FALSE(r.hung);
+  EXPECT_TRUE(r.exited) << "xterm did not end after the key";
+  EXPECT_GT(ended, 0);
+}
+
 constexpr char kKitty[] = "/usr/bin/kitty";
 
 // The rectangle of `shot` that is not kitty's black background.
