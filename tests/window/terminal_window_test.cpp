@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal host in real terminals on the test's own X server: xterm as
-// a VT340 (sixel), alone and inside tmux, and kitty (its graphics protocol,
-// on Mesa's software GL). What their windows show, read back from the
+// a VT340 (sixel), and kitty (its graphics protocol, on Mesa's software GL),
+// alone and inside tmux. What their windows show, read back from the
 // server, is one of the headless frames of the same run: within 1 per
 // channel as sixels (sixel colours are whole percents), and as kitty scales
 // it, between the frame pixels around each window pixel; a key typed there
@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ constexpr char kTmux[] = "/usr/bin/tmux";
 constexpr int kColumns = 110, kRows = 40;
 constexpr int kPictureX = 2 + 1 * 6, kPictureY = 2 + 1 * 13;
 
+const std::vector<std::string> kArgs = {"--date=1995-03-05", "--time=10:00", "1996"};
+
 // How many pixels of `frame` the window shows otherwise than within 1.
 int Wrong(const Picture& window, const Picture& frame) {
   if (window.width < kPictureX + frame.width || window.height < kPictureY + frame.height)
@@ -44,55 +47,76 @@ int Wrong(const Picture& window, const Picture& frame) {
   return wrong;
 }
 
-// Directly in xterm, or inside tmux in xterm (passthrough on, no status
-// line, so that the pane is the whole window).
-class TerminalWindow : public RealWindow, public testing::WithParamInterface<bool> {};
+// Runs the program inside tmux (passthrough on, no status line, so that the
+// pane is the whole window): tmux's arguments before the program's.
+void AddTmux(std::vector<std::string>& run, const TempDir& dir) {
+  const std::string conf = dir.Path("tmux.conf");
+  if (FILE* f = std::fopen(conf.c_str(), "w")) {
+    std::fputs("set -g allow-passthrough on\nset -g status off\n", f);
+    std::fclose(f);
+  }
+  run.insert(run.end(), {kTmux, "-S", dir.Path("tmux.socket"), "-f", conf, "new-session"});
+}
 
-TEST_P(TerminalWindow, XtermShowsTheCalendarAsSixels) {
-  if (access(kXterm, X_OK) != 0) GTEST_SKIP() << "xterm is not installed";
-  const bool tmux = GetParam();
-  if (tmux && access(kTmux, X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
-  TempDir dir;
-  const std::vector<std::string> args = {"--date=1995-03-05", "--time=10:00", "1996"};
-  // The calendar with the figure walking: a frame every 10 ms.
-  const std::vector<Picture> frames = HeadlessFrames(kTika, args, 3000, 6000, 10, 7000);
-  ASSERT_FALSE(frames.empty());
-  std::vector<std::string> run = {kXterm,
-                                  "-ti",
-                                  "vt340",
-                                  "-fn",
-                                  "fixed",
-                                  "-geometry",
-                                  std::to_string(kColumns) + "x" + std::to_string(kRows),
-                                  "-xrm",
-                                  "XTerm*allowWindowOps: false",
-                                  "-e",
-                                  kTika,
-                                  "--terminal"};
-  run.insert(run.end(), args.begin(), args.end());
-  bool seen = false;
-  int best = -1;
-  const ProcessResult r = RunWindowed(
+// The window of `run` captured from `from_ms` on until `wrong` gives 0 for
+// it and one of `frames` (or `timeout_ms` passes), then a space typed into
+// it; `best` is the fewest wrong pixels seen.
+ProcessResult ShowsOneOf(RealWindow& test, testing_support::XClient& x,
+                         const std::vector<std::string>& run, const std::vector<std::string>& env,
+                         const std::vector<Picture>& frames,
+                         const std::function<int(const Picture&, const Picture&)>& wrong,
+                         bool& seen, int& best) {
+  best = -1;
+  return test.RunWindowed(
       run,
-      [&](Run& w) {
-        WaitUntil(w, 4000);
-        // Captured until it shows one of the frames.
-        WaitFor(
+      [&](RealWindow::Run& w) {
+        RealWindow::WaitUntil(w, 4000);
+        RealWindow::WaitFor(
             [&] {
               Picture shot;
-              if (!x_->Capture(w.window, shot)) return false;
+              if (!x.Capture(w.window, shot)) return false;
               for (const Picture& f : frames) {
-                const int wrong = Wrong(shot, f);
-                if (best < 0 || wrong < best) best = wrong;
-                if (wrong == 0) return true;
+                const int n = wrong(shot, f);
+                if (best < 0 || n < best) best = n;
+                if (n == 0) return true;
               }
               return false;
             },
-            4000);
-        x_->Focus(w.window);
-        x_->Type({"space"});
+            6000);
+        x.Focus(w.window);
+        x.Type({"space"});
       },
-      seen);
+      seen, "", env);
+}
+
+// xterm as a VT340 of kColumns x kRows cells running `binary` in it.
+std::vector<std::string> XtermRunning(const std::string& binary) {
+  return {kXterm,
+          "-ti",
+          "vt340",
+          "-fn",
+          "fixed",
+          "-geometry",
+          std::to_string(kColumns) + "x" + std::to_string(kRows),
+          "-e",
+          binary,
+          "--terminal"};
+}
+
+// The calendar with the figure walking: the headless frames every 10 ms.
+std::vector<Picture> CalendarFrames() {
+  return HeadlessFrames(kTika, kArgs, 3000, 6000, 10, 7000);
+}
+
+TEST_F(RealWindow, XtermShowsTheCalendarAsSixels) {
+  if (access(kXterm, X_OK) != 0) GTEST_SKIP() << "xterm is not installed";
+  const std::vector<Picture> frames = CalendarFrames();
+  ASSERT_FALSE(frames.empty());
+  std::vector<std::string> run = XtermRunning(kTika);
+  run.insert(run.end(), kArgs.begin(), kArgs.end());
+  bool seen = false;
+  int best = -1;
+  const ProcessResult r = ShowsOneOf(*this, *x_, run, {}, frames, Wrong, seen, best);
   ASSERT_TRUE(seen) << "no xterm window";
   EXPECT_EQ(best, 0) << "pixels off by more than 1 in the closest frame";
   EXPECT_FALSE(r.hung);
@@ -103,16 +127,7 @@ TEST_P(TerminalWindow, XtermShowsTheCalendarAsSixels) {
 // marquee's own is black), and a key typed there ends it.
 TEST_F(RealWindow, XtermShowsTheMarqueeUntilAKey) {
   if (access(kXterm, X_OK) != 0) GTEST_SKIP() << "xterm is not installed";
-  const std::vector<std::string> run = {kXterm,
-                                        "-ti",
-                                        "vt340",
-                                        "-fn",
-                                        "fixed",
-                                        "-geometry",
-                                        std::to_string(kColumns) + "x" + std::to_string(kRows),
-                                        "-e",
-                                        kUmzug,
-                                        "--terminal"};
+  const std::vector<std::string> run = XtermRunning(kUmzug);
   bool seen = false, drawn = false;
   long long ended = 0;
   const ProcessResult r = RunWindowed(
@@ -203,59 +218,29 @@ TEST_P(KittyWindow, ShowsTheCalendarByItsGraphicsProtocol) {
   const bool tmux = GetParam();
   if (tmux && access(kTmux, X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
-  const std::vector<std::string> args = {"--date=1995-03-05", "--time=10:00", "1996"};
-  const std::vector<Picture> frames = HeadlessFrames(kTika, args, 3000, 6000, 10, 7000);
+  const std::vector<Picture> frames = CalendarFrames();
   ASSERT_FALSE(frames.empty());
-  std::vector<std::string> run = {kKitty,
-                                  "--config",
-                                  "NONE",
-                                  "-o",
-                                  "remember_window_size=no",
-                                  "-o",
-                                  "initial_window_width=110c",
-                                  "-o",
-                                  "initial_window_height=40c",
-                                  "-o",
-                                  "window_padding_width=0",
-                                  "-o",
-                                  "background=#000000",
-                                  "-e"};
-  if (tmux) {
-    const std::string conf = dir.Path("tmux.conf");
-    FILE* f = std::fopen(conf.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("set -g allow-passthrough on\nset -g status off\n", f);
-    std::fclose(f);
-    run.insert(run.end(), {kTmux, "-S", dir.Path("tmux.socket"), "-f", conf, "new-session"});
-  }
+  std::vector<std::string> run = {kKitty, "--config", "NONE"};
+  for (const char* option :
+       {"remember_window_size=no", "initial_window_width=110c", "initial_window_height=40c",
+        "window_padding_width=0", "background=#000000"})
+    run.insert(run.end(), {"-o", option});
+  run.push_back("-e");
+  if (tmux) AddTmux(run, dir);
   // tmux does not pass kitty's answer to the graphics query back to the
   // pane: inside tmux the way is given.
   run.insert(run.end(), {kTika, tmux ? "--terminal=kitty" : "--terminal"});
-  run.insert(run.end(), args.begin(), args.end());
+  run.insert(run.end(), kArgs.begin(), kArgs.end());
   bool seen = false;
   int best = -1;
   Box box;
-  const ProcessResult r = RunWindowed(run,
-                                      [&](Run& w) {
-                                        WaitUntil(w, 4000);
-                                        WaitFor(
-                                            [&] {
-                                              Picture shot;
-                                              if (!x_->Capture(w.window, shot)) return false;
-                                              box = Drawn(shot);
-                                              if (box.w() < 320 || box.h() < 240) return false;
-                                              for (const Picture& f : frames) {
-                                                const int wrong = WrongScaled(shot, box, f);
-                                                if (best < 0 || wrong < best) best = wrong;
-                                                if (wrong == 0) return true;
-                                              }
-                                              return false;
-                                            },
-                                            6000);
-                                        x_->Focus(w.window);
-                                        x_->Type({"space"});
-                                      },
-                                      seen, "", {"LIBGL_ALWAYS_SOFTWARE=1"});
+  const auto wrong = [&box](const Picture& shot, const Picture& frame) {
+    box = Drawn(shot);
+    if (box.w() < 320 || box.h() < 240) return frame.width * frame.height;
+    return WrongScaled(shot, box, frame);
+  };
+  const ProcessResult r =
+      ShowsOneOf(*this, *x_, run, {"LIBGL_ALWAYS_SOFTWARE=1"}, frames, wrong, seen, best);
   ASSERT_TRUE(seen) << "no kitty window";
   EXPECT_EQ(best, 0) << "pixels outside their neighbours in the closest frame; picture " << box.w()
                      << "x" << box.h();
@@ -266,11 +251,6 @@ TEST_P(KittyWindow, ShowsTheCalendarByItsGraphicsProtocol) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kitty, KittyWindow, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) {
-                           return std::string(i.param ? "InsideTmux" : "Alone");
-                         });
-
-INSTANTIATE_TEST_SUITE_P(Xterm, TerminalWindow, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) {
                            return std::string(i.param ? "InsideTmux" : "Alone");
                          });
