@@ -46,7 +46,7 @@ done
 
 run_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data)
 test_packages=(libgtest-dev libxtst-dev xvfb xauth x11-xkb-utils libxtst6 desktop-file-utils dpkg-dev groff-base
-  man-db file lintian weston libsixel-dev libvterm-dev)
+  man-db file lintian weston libsixel-dev libvterm-dev xterm tmux kitty libgl1-mesa-dri)
 bench_packages=(libbenchmark-dev xvfb xauth libx11-dev libgl1-mesa-dri)
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 package_packages=(dpkg-dev)

@@ -3,7 +3,8 @@
 # The headless-only build (the headless preset, TU_WINDOW=OFF, in
 # build-headless): built with its tests, which pass; no SDL2 header reaches
 # any of its objects; the programs run headless, and without --headless they
-# refuse with one line and exit code 2.
+# refuse with one line and exit code 2 (the terminal host, which is in this
+# build, when asked for or on a terminal without a display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-headless
@@ -33,4 +34,13 @@ set -e
 ((code == 2)) || fail "tika without --headless ended with $code, not 2"
 [[ $err == "tika: this build has no window (built with TU_WINDOW=OFF); use --headless to run without one" ]] ||
   fail "tika without --headless said: $err"
+# The terminal host is in this build too: asked for without a terminal, it
+# refuses with its own line.
+set +e
+err=$("$build/tika/tika" --terminal 1996 2>&1 </dev/null >/dev/null)
+code=$?
+set -e
+((code == 2)) || fail "tika --terminal without a terminal ended with $code, not 2"
+[[ $err == "tika: cannot run in the terminal: standard input is not a terminal; use --headless to run without one" ]] ||
+  fail "tika --terminal without a terminal said: $err"
 echo "OK: the headless-only build"

@@ -27,10 +27,7 @@ namespace {
 constexpr size_t kWidth = 79;
 
 std::string Shown(const host::OptionEntry& o) {
-  std::string s = "--";
-  s += o.name;
-  if (!o.value.empty()) (s += '=') += o.value;
-  return s;
+  return host::OptionSyntax(o);
 }
 
 // The pieces joined by blanks into lines of at most kWidth characters; a piece
@@ -130,7 +127,13 @@ std::string ManOptions() {
   for (const host::OptionEntry& o : host::HostOptions()) {
     out += ".TP\n";
     const std::string name = Roff("--" + std::string(o.name));
-    out += o.value.empty() ? ".B " + name + "\n" : ".BI " + name + "= " + Roff(o.value) + "\n";
+    if (o.value.empty()) {
+      out += ".B " + name + "\n";
+    } else if (o.value_optional) {
+      out += ".BI " + name + "[= " + Roff(o.value) + " ]\n";
+    } else {
+      out += ".BI " + name + "= " + Roff(o.value) + "\n";
+    }
     std::string text = Roff(Sentence(o));
     for (const ManualText& m : kManualTexts) {
       if (m.option == o.name) (text += ' ') += Roff(m.text);

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/entry/host_main.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,9 @@
 #include "platform/host/os.h"
 #include "platform/host/run.h"
 #include "platform/host/signals.h"
+#if TU_HOST_TERMINAL
+#include "platform/terminal/run_terminal.h"
+#endif
 
 namespace host {
 namespace {
@@ -23,9 +29,19 @@ int Fail(const ProgramInfo& program, const std::string& message) {
   return kExitBadOption;
 }
 
-// The host the options ask for.
+// The host the options ask for: without one asked, the window, or the
+// terminal where there is no display (or no window in this build) and the
+// program runs in a terminal.
 std::string_view WantedHost(const Options& options) {
-  return options.headless ? "headless" : "window";
+  if (options.headless) return "headless";
+  if (options.terminal) return "terminal";
+#if TU_HOST_TERMINAL
+  if (term::TerminalByDefault(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                              FindHost("window") != nullptr,
+                              isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)))
+    return "terminal";
+#endif
+  return "window";
 }
 
 // A host this build was made without, by the CMake option that leaves it out.

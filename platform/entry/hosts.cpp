@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/entry/hosts.h"
 
+#if TU_HOST_TERMINAL
+#include "platform/terminal/run_terminal.h"
+#endif
 #if TU_HOST_WINDOW
 #include "platform/window/run_window.h"
 #endif
@@ -10,6 +13,9 @@ namespace {
 
 constexpr HostEntry kHosts[] = {
     {"headless", RunHeadless},
+#if TU_HOST_TERMINAL
+    {"terminal", term::RunTerminal},
+#endif
 #if TU_HOST_WINDOW
     {"window", RunWindowed},
 #endif

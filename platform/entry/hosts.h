@@ -11,7 +11,7 @@
 namespace host {
 
 struct HostEntry {
-  std::string_view name;  // "headless", "window"
+  std::string_view name;  // "headless", "terminal", "window"
   int (*run)(const RunRequest& request);
 };
 

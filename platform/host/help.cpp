@@ -17,9 +17,7 @@ constexpr size_t kHelpWidth = 79;
 // "  --name=VALUE" and the option's help wrapped beside it; a quoted phrase
 // stays on one line.
 void AppendOption(std::string& text, const OptionEntry& o) {
-  std::string line = "  --";
-  line += o.name;
-  if (!o.value.empty()) (line += '=') += o.value;
+  std::string line = "  " + OptionSyntax(o);
   if (line.size() + 2 > kHelpColumn) {
     text += line + "\n";
     line.clear();

@@ -135,6 +135,24 @@ std::string ApplyRenderer(Options& o, const std::string& v) {
   return "";
 }
 
+struct NamedWay {
+  std::string_view name;
+  TerminalWay way;
+};
+constexpr NamedWay kTerminalWays[] = {{"auto", TerminalWay::kAuto},
+                                      {"kitty", TerminalWay::kKitty},
+                                      {"sixel", TerminalWay::kSixel},
+                                      {"blocks", TerminalWay::kBlocks},
+                                      {"text", TerminalWay::kText}};
+
+std::string ApplyTerminal(Options& o, const std::string& v) {
+  const auto way = ParseTerminalWay(v.empty() ? "auto" : v);
+  if (!way) return "expected auto, kitty, sixel, blocks or text";
+  o.terminal = true;
+  o.terminal_way = *way;
+  return "";
+}
+
 std::string SetHold(Options& o, const std::string&) {
   return o.hold = true, "";
 }
@@ -154,6 +172,13 @@ std::string SetVersion(Options& o, const std::string&) {
 constexpr OptionEntry kOptions[] = {
     {"headless", "", false, "no window: a virtual clock, as fast as the program allows",
      SetHeadless},
+    {"terminal", "WAY", false,
+     "show the program in this terminal, its graphics the way WAY: auto, kitty, sixel, blocks or "
+     "text (default: auto, the best the terminal answers it has: kitty's graphics protocol, "
+     "sixel images or quadrant blocks; text is half blocks, which every font has). It is the "
+     "default without a display (neither DISPLAY nor WAYLAND_DISPLAY set) when standard input "
+     "and output are a terminal",
+     ApplyTerminal, true},
     {"date", "YYYY-MM-DD", false,
      "the DOS date, from {dos_dates} (default: the host's local date); the weekday follows from "
      "it",
@@ -224,6 +249,13 @@ std::span<const OptionEntry> HostOptions() {
   return kOptions;
 }
 
+std::optional<TerminalWay> ParseTerminalWay(std::string_view name) {
+  for (const NamedWay& w : kTerminalWays) {
+    if (w.name == name) return w.way;
+  }
+  return std::nullopt;
+}
+
 std::optional<RendererChoice> ParseRenderer(std::string_view name) {
   for (const NamedRenderer& r : kRenderers) {
     if (r.name == name) return r.choice;
@@ -238,6 +270,13 @@ std::string RendererNames() {
     names += kRenderers[i].name;
   }
   return names;
+}
+
+std::string OptionSyntax(const OptionEntry& option) {
+  std::string s = "--" + std::string(option.name);
+  if (option.value.empty()) return s;
+  return option.value_optional ? s + "[=" + std::string(option.value) + "]"
+                               : s + "=" + std::string(option.value);
 }
 
 std::string OptionHelp(const OptionEntry& option) {
@@ -356,13 +395,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       }
     } else if (eq != std::string::npos) {
       value = arg.substr(eq + 1);
+    } else if (entry->value_optional) {
+      // Alone: what follows is not its value.
     } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
       value = args[++i];
     } else {
       result.error = "option " + Quoted(shown) + " needs a value";
       return result;
     }
-    if (takes_value && value.empty()) {
+    if (takes_value && value.empty() && (eq != std::string::npos || !entry->value_optional)) {
       result.error = "option " + Quoted(shown) + " needs a value, not an empty one";
       return result;
     }

@@ -33,6 +33,13 @@ std::optional<RendererChoice> ParseRenderer(std::string_view name);
 // The names for a message: "auto, gpu or cpu".
 std::string RendererNames();
 
+// How the terminal host shows graphics (--terminal=WAY): the best the
+// terminal has (kAuto), kitty's graphics protocol, sixel images, quadrant
+// blocks, or half blocks and text only, which every font has.
+enum class TerminalWay { kAuto, kKitty, kSixel, kBlocks, kText };
+// "auto", "kitty", "sixel", "blocks", "text"; nothing for any other name.
+std::optional<TerminalWay> ParseTerminalWay(std::string_view name);
+
 struct ScriptedKey {
   uint64_t ms = 0;
   HostKey key;
@@ -45,6 +52,8 @@ struct ScriptedScreenshot {
 
 struct Options {
   bool headless = false;
+  bool terminal = false;  // --terminal given
+  TerminalWay terminal_way = TerminalWay::kAuto;
   std::optional<pc::DosDate> date;  // weekday filled in
   std::optional<pc::DosTime> time;
   std::vector<ScriptedKey> keys;                // in command-line order
@@ -76,10 +85,17 @@ struct OptionEntry {
   std::string_view help;
   // Stores the value; returns what the value should have been when it is bad.
   std::string (*apply)(Options& o, const std::string& value);
+  // The value may be left out (--name alone); it is then given only after
+  // '=', and `apply` gets an empty one.
+  bool value_optional = false;
 };
 
 // Every host option, in the order --help lists them.
 std::span<const OptionEntry> HostOptions();
+
+// "--name", "--name=VALUE" or, when the value may be left out,
+// "--name[=VALUE]": the option as the help and the manual show it.
+std::string OptionSyntax(const OptionEntry& option);
 
 // The option's help with the facts in place of their names.
 std::string OptionHelp(const OptionEntry& option);

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/host/signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <iterator>
 
 #include "platform/host/exit_codes.h"
 
@@ -16,6 +20,15 @@ volatile sig_atomic_t interrupted = 0;
 volatile sig_atomic_t terminal_changed = 0;
 termios terminal_before{};
 termios terminal_quiet{};
+// A host's own leaving and re-entering of the terminal, and the self-pipe
+// that wakes it for a redraw.
+void (*volatile hook_leave)(void*) = nullptr;
+void (*volatile hook_enter)(void*) = nullptr;
+void* volatile hook_context = nullptr;
+volatile sig_atomic_t redraw = 0;
+int wake_pipe[2] = {-1, -1};
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void OnInterrupt(int) {
   interrupted = 1;
@@ -29,7 +42,29 @@ bool InForeground() {
 
 // Async-signal-safe: tcsetattr, tcgetpgrp and getpgrp are.
 void RestoreTerminal() {
-  if (terminal_changed && InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before);
+  if (!InForeground()) return;
+  if (void (*leave)(void*) = hook_leave) leave(hook_context);
+  if (terminal_changed) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before);
+}
+
+void WakeForRedraw() {
+  redraw = 1;
+  if (wake_pipe[1] >= 0) {
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t n = write(wake_pipe[1], "w", 1);
+    errno = saved;
+  }
+}
+
+void OnResize(int) {
+  WakeForRedraw();
+}
+
+// A crash keeps its own ending (and core dump), with the terminal restored.
+void OnCrash(int sig) {
+  RestoreTerminal();
+  signal(sig, SIG_DFL);
+  raise(sig);
 }
 
 void QuietTerminal() {
@@ -60,7 +95,10 @@ void OnQuit(int sig) {
 void OnSuspend(int) {
   RestoreTerminal();
   raise(SIGSTOP);
-  if (terminal_changed && InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_quiet);
+  if (!InForeground()) return;
+  if (terminal_changed) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_quiet);
+  if (void (*enter)(void*) = hook_enter) enter(hook_context);
+  WakeForRedraw();
 }
 
 void Install(int sig, void (*handler)(int), struct sigaction* previous) {
@@ -77,6 +115,8 @@ struct SignalWatch::Previous {
   struct sigaction hup {};
   struct sigaction quit {};
   struct sigaction tstp {};
+  struct sigaction winch {};
+  struct sigaction crash[5]{};
 };
 
 SignalWatch::SignalWatch() : previous_(std::make_unique<Previous>()) {
@@ -86,6 +126,9 @@ SignalWatch::SignalWatch() : previous_(std::make_unique<Previous>()) {
   Install(SIGHUP, OnTerminate, &previous_->hup);
   Install(SIGQUIT, OnQuit, &previous_->quit);
   Install(SIGTSTP, OnSuspend, &previous_->tstp);
+  redraw = 0;
+  if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+  Install(SIGWINCH, OnResize, &previous_->winch);
   QuietTerminal();
 }
 
@@ -99,6 +142,51 @@ SignalWatch::~SignalWatch() {
   sigaction(SIGHUP, &previous_->hup, nullptr);
   sigaction(SIGQUIT, &previous_->quit, nullptr);
   sigaction(SIGTSTP, &previous_->tstp, nullptr);
+  sigaction(SIGWINCH, &previous_->winch, nullptr);
+  SetTerminalHooks({});
+  for (int& fd : wake_pipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+void SignalWatch::SetTerminalHooks(const TerminalHooks& hooks) {
+  // Null first: a signal between the stores sees no half-set hooks.
+  hook_leave = nullptr;
+  hook_enter = nullptr;
+  hook_context = hooks.context;
+  hook_enter = hooks.enter;
+  hook_leave = hooks.leave;
+  if (hooks.leave && !crash_installed_) {
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i)
+      Install(kCrashSignals[i], OnCrash, &previous_->crash[i]);
+    crash_installed_ = true;
+  } else if (!hooks.leave && crash_installed_) {
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i)
+      sigaction(kCrashSignals[i], &previous_->crash[i], nullptr);
+    crash_installed_ = false;
+  }
+}
+
+bool SignalWatch::SettingsBefore(termios& out) const {
+  if (!terminal_changed) return false;
+  out = terminal_before;
+  return true;
+}
+
+int SignalWatch::wake_fd() const {
+  return wake_pipe[0];
+}
+
+bool SignalWatch::TakeRedraw() {
+  if (wake_pipe[0] >= 0) {
+    char buffer[64];
+    while (read(wake_pipe[0], buffer, sizeof buffer) > 0) {
+    }
+  }
+  if (!redraw) return false;
+  redraw = 0;
+  return true;
 }
 
 bool SignalWatch::TakeInterrupt() {

@@ -34,6 +34,13 @@ void WriteAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
+std::string LeavingSequence(std::string_view image_cleanup) {
+  std::string s(kLeaveFirst);
+  s += image_cleanup;
+  s += kLeave;
+  return s;
+}
+
 TerminalModes::TerminalModes(int in, int out) : in_(in), out_(out) {
   saved_ok_ = tcgetattr(in_, &saved_) == 0;
   if (saved_ok_) Enter();

@@ -9,9 +9,14 @@
 
 #include <csignal>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace term {
+
+// What Restore writes, with `image_cleanup` for the images: for another
+// process that puts the terminal back (terminal_guard.h).
+std::string LeavingSequence(std::string_view image_cleanup);
 
 class TerminalModes {
  public:
@@ -24,6 +29,8 @@ class TerminalModes {
   TerminalModes& operator=(const TerminalModes&) = delete;
 
   bool ok() const { return saved_ok_; }
+  // The modes from before Enter.
+  const struct termios& saved() const { return saved_; }
   bool active() const { return active_ != 0; }
 
   // What Restore writes first to delete the images we showed (kitty's

@@ -11,6 +11,7 @@
 
 #include "platform/entry/hosts.h"
 #include "platform/pc/fonts.h"
+#include "platform/terminal/run_terminal.h"
 #include "tests/host/test_programs.h"
 
 namespace {
@@ -352,7 +353,10 @@ TEST(HostMain, TheHostsOfTheBuild) {
   const host::HostEntry* headless = host::FindHost("headless");
   ASSERT_NE(headless, nullptr);
   EXPECT_EQ(headless->run, &host::RunHeadless);
-  EXPECT_EQ(host::FindHost("terminal"), nullptr);
+  const host::HostEntry* terminal = host::FindHost("terminal");
+  ASSERT_NE(terminal, nullptr);
+  EXPECT_EQ(terminal->run, &term::RunTerminal);
+  EXPECT_EQ(host::FindHost("mainframe"), nullptr);
   for (const host::HostEntry& h : host::BuiltHosts()) EXPECT_EQ(host::FindHost(h.name), &h);
 }
 

@@ -71,6 +71,33 @@ TEST(Options, EveryOptionInBothForms) {
   }
 }
 
+// --terminal alone takes no value from what follows: that is the program's.
+TEST(Options, TerminalWithAndWithoutItsWay) {
+  using host::TerminalWay;
+  struct Case {
+    Args args;
+    TerminalWay way;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {{"--terminal"}, TerminalWay::kAuto, ""},
+      {{"--terminal", "1996"}, TerminalWay::kAuto, "1996"},
+      {{"--terminal", "kitty"}, TerminalWay::kAuto, "kitty"},
+      {{"--terminal=auto"}, TerminalWay::kAuto, ""},
+      {{"--terminal=kitty"}, TerminalWay::kKitty, ""},
+      {{"--terminal=sixel", "96"}, TerminalWay::kSixel, "96"},
+      {{"--terminal=blocks"}, TerminalWay::kBlocks, ""},
+      {{"--terminal=text"}, TerminalWay::kText, ""},
+  };
+  for (const Case& c : cases) {
+    const Options o = Parse(c.args);
+    EXPECT_TRUE(o.terminal) << c.args[0];
+    EXPECT_EQ(o.terminal_way, c.way) << c.args[0];
+    EXPECT_EQ(o.command_tail, c.tail) << c.args[0];
+  }
+  EXPECT_FALSE(Parse({}).terminal);
+}
+
 TEST(Options, RepeatableOptionsKeepTheirOrder) {
   const Options o = Parse(
       {"--key=300:a", "--key", "100:Ctrl-Break", "--screenshot=9:x:y.png", "--screenshot=1:b"});
@@ -158,6 +185,9 @@ TEST(Options, BadOptionsAndValues) {
       {{"--fullscreen=1"}, "--fullscreen"},
       {{"--help=1"}, "--help"},
       {{"--version=x"}, "--version"},
+      {{"--terminal="}, "--terminal"},
+      {{"--terminal=ascii"}, "--terminal"},
+      {{"--terminal=Kitty"}, "--terminal"},
       // --date
       {{"--date"}, "--date"},
       {{"--date="}, "--date"},

@@ -9,38 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/terminal/passthrough_model.h"
+
 namespace {
 
 using term::AnswerReader;
 using term::Capabilities;
-
-// Undoes tmux's passthrough: the sequences inside, ESC no longer doubled.
-std::string Unwrap(const std::string& s, int* wraps) {
-  const std::string start = "\x1bPtmux;";
-  std::string out;
-  size_t i = 0;
-  *wraps = 0;
-  while (i < s.size()) {
-    if (s.compare(i, start.size(), start) != 0) return "not wrapped at " + std::to_string(i);
-    ++*wraps;
-    i += start.size();
-    for (;;) {
-      if (i + 1 >= s.size()) return "unterminated";
-      if (s[i] == '\x1b' && s[i + 1] == '\x1b') {
-        out += '\x1b';
-        i += 2;
-      } else if (s[i] == '\x1b' && s[i + 1] == '\\') {
-        i += 2;
-        break;
-      } else if (s[i] == '\x1b') {
-        return "lone ESC inside";
-      } else {
-        out += s[i++];
-      }
-    }
-  }
-  return out;
-}
 
 TEST(ProbeQueries, OneWriteEndingWithDa1) {
   const std::string q = term::ProbeQueries(false);
@@ -51,10 +25,12 @@ TEST(ProbeQueries, OneWriteEndingWithDa1) {
 }
 
 TEST(ProbeQueries, InsideTmuxEveryQueryIsWrapped) {
-  int wraps = 0;
   const std::string q = term::ProbeQueries(true);
-  EXPECT_EQ(Unwrap(q, &wraps), term::ProbeQueries(false));
-  EXPECT_EQ(wraps, 6);
+  const terminal_test::Unwrapping u = terminal_test::Unwrap(q);
+  EXPECT_EQ(u.error, "");
+  EXPECT_EQ(u.outside, 0u);
+  EXPECT_EQ(u.plain, term::ProbeQueries(false));
+  EXPECT_EQ(u.wraps, 6);
   EXPECT_TRUE(q.ends_with("\x1bPtmux;\x1b\x1b[c\x1b\\"));
   EXPECT_EQ(term::TmuxPassthrough("\x1b[c"), "\x1bPtmux;\x1b\x1b[c\x1b\\");
 }
