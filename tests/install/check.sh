@@ -203,7 +203,7 @@ check_man() {
     options=$(help_options "$binary")
     [[ $(wc -l <<<"$options") -ge 10 ]] || fail "$program --help lists too few options: $options"
     local described
-    described=$(awk '/^\.BI? / { sub(/=$/, "", $2); print $2 }' "$page")
+    described=$(awk '/^\.BI? / { sub(/\[?=$/, "", $2); print $2 }' "$page")
     for option in $options; do
       grep -qxF -- "\\-\\-${option//-/\\-}" <<<"$described" || fail "$program.1 does not describe --$option"
     done
