@@ -144,7 +144,8 @@ int RunProgramOn(HostCore& core, pc::Machine& machine, const ProgramInfo& progra
   const int code = pc::RunProgram(machine, program.entry);
   core.Finish(machine);
   if (core.time_limit_reached()) {
-    std::fprintf(stderr, "%s\n", TimeLimitMessage(core.settings()).c_str());
+    // fputs, not fprintf: the browser build then links no printf.
+    std::fputs((TimeLimitMessage(core.settings()) + '\n').c_str(), stderr);
   }
   return code;
 }
