@@ -34,28 +34,6 @@ int OpenForWriting(int fd) {
   return open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
-// Rows y0..y1-1 narrowed to the columns whose pixels differ from what was
-// sent (the output stage tells rows only): nothing when none differ; the
-// whole width when nothing of this size was sent.
-std::optional<FrameRect> ChangedColumns(const pc::Frame& frame, const std::vector<uint8_t>& sent,
-                                        int y0, int y1) {
-  const size_t width = size_t(frame.width);
-  if (sent.size() != frame.pixels.size()) return FrameRect{0, y0, frame.width, y1 - y0};
-  size_t lo = width, hi = 0;
-  for (int y = y0; y < y1; ++y) {
-    const uint8_t* now = frame.pixels.data() + size_t(y) * width;
-    const uint8_t* was = sent.data() + size_t(y) * width;
-    size_t x = 0;
-    while (x < lo && now[x] == was[x]) ++x;
-    lo = std::min(lo, x);
-    size_t r = width;
-    while (r > hi && now[r - 1] == was[r - 1]) --r;
-    hi = std::max(hi, r);
-  }
-  if (hi <= lo) return std::nullopt;
-  return FrameRect{int(lo), y0, int(hi - lo), y1 - y0};
-}
-
 }  // namespace
 
 Drawing ChooseDrawing(host::TerminalWay way, const Capabilities& caps, bool answered,
@@ -192,13 +170,20 @@ void TerminalDevice::Show(const pc::Machine& m) {
   pc::FrameChanges changes;
   const pc::Frame& frame = stage_.Scan(m, &changes);
   if (held_rows_.size() != size_t(frame.height)) {
-    held_rows_.assign(size_t(frame.height), false);
+    held_rows_.assign(size_t(frame.height), HeldColumns{});
     held_all_ = true;
   }
   if (changes.geometry || changes.border || !changes.colours.empty() || redraw_) {
     held_all_ = true;
   } else {
-    for (const pc::RowChange& r : changes.rows) held_rows_[size_t(r.y)] = true;
+    for (const pc::RowChange& r : changes.rows) {
+      HeldColumns& h = held_rows_[size_t(r.y)];
+      if (h.x0 >= h.x1) {
+        h = {r.x0, r.x1};
+      } else {
+        h = {std::min(h.x0, r.x0), std::max(h.x1, r.x1)};
+      }
+    }
   }
   held_ = held_ || changes.Any() || redraw_;
   redraw_ = false;
@@ -275,23 +260,26 @@ void TerminalDevice::Send(const pc::Machine& m) {
   Damage damage;
   damage.all = held_all_;
   if (!held_all_) {
+    // Adjacent rows with changed columns make one rectangle over them.
     for (int y = 0; y < frame.height;) {
-      if (!held_rows_[size_t(y)]) {
-        ++y;
-        continue;
-      }
       const int y0 = y;
-      while (y < frame.height && held_rows_[size_t(y)]) ++y;
-      if (const std::optional<FrameRect> r = ChangedColumns(frame, sent_pixels_, y0, y))
-        damage.rects.push_back(*r);
+      int x0 = frame.width, x1 = 0;
+      for (; y < frame.height && held_rows_[size_t(y)].x0 < held_rows_[size_t(y)].x1; ++y) {
+        x0 = std::min(x0, held_rows_[size_t(y)].x0);
+        x1 = std::max(x1, std::min(held_rows_[size_t(y)].x1, frame.width));
+      }
+      if (y == y0) {
+        ++y;
+      } else if (x0 < x1) {
+        damage.rects.push_back({x0, y0, x1 - x0, y - y0});
+      }
     }
   }
   std::string body;
   Encode(m, frame, damage, body);
   held_ = false;
   held_all_ = false;
-  std::fill(held_rows_.begin(), held_rows_.end(), false);
-  sent_pixels_ = frame.pixels;
+  std::fill(held_rows_.begin(), held_rows_.end(), HeldColumns{});
   if (body.empty()) return;
   // Inside tmux the frame is tmux's to draw (cells) or goes by passthrough
   // (images): an update of the outer terminal is not ours to synchronize.

@@ -104,11 +104,14 @@ class TerminalDevice final : public host::HostDevice {
   std::vector<host::HostKey> keys_;
   pc::Nanos last_input_ = 0;
   pc::OutputStage stage_;
-  // Changed frame rows not yet sent (every row: `held_all_`).
-  std::vector<bool> held_rows_;
+  // Per frame row, the columns changed since the last frame sent, as the
+  // output stage reported them (x0 >= x1: none; every row: `held_all_`).
+  struct HeldColumns {
+    int x0 = 0, x1 = 0;
+  };
+  std::vector<HeldColumns> held_rows_;
   bool held_all_ = true;
   bool held_ = false;
-  std::vector<uint8_t> sent_pixels_;  // the frame's pixels as last sent
   bool redraw_ = true;
   int da1_base_ = 0;  // DA1 answers before the first frame
   int acks_sent_ = 0;
