@@ -97,20 +97,35 @@ bool ProbeTerminal(int in, int out, bool inside_tmux, pc::Nanos timeout, AnswerR
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::nanoseconds(timeout);
   const int before = reader.da1_answers;
-  WriteAll(out, ProbeQueries(inside_tmux));
+  const std::string queries = ProbeQueries(inside_tmux);
+  WriteAll(out, queries);
+  // tmux drops passthrough while no client is attached, as when it starts
+  // the program with a new session: there the queries go again until
+  // something comes back.
+  Clock::time_point resend = Clock::time_point::max();
+  if (inside_tmux) resend = Clock::now() + std::chrono::nanoseconds(kTmuxProbeAgain);
+  bool heard = false;
   char buffer[1024];
   while (reader.da1_answers == before) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return false;
+    if (!heard && now >= resend) {
+      WriteAll(out, queries);
+      resend = now + std::chrono::nanoseconds(kTmuxProbeAgain);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::min(deadline, heard ? deadline : resend) - now)
+                          .count();
     pollfd p{in, POLLIN, 0};
     const timespec wait{time_t(left / 1'000'000'000), long(left % 1'000'000'000)};
     const int ready = ppoll(&p, 1, &wait, nullptr);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
+    if (ready < 0) return false;
+    if (ready == 0) continue;
     const ssize_t n = read(in, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
+    heard = true;
     ReadAnswers(reader, std::string_view(buffer, size_t(n)), input);
   }
   return true;

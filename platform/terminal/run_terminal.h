@@ -37,9 +37,16 @@ TextNeed TextNeedFor(uint16_t startup_mode);
 // terminal", "the terminal has 10x5 cells; ..."), or nothing when it can.
 std::optional<std::string> TerminalRefusal(int in, int out, TextNeed need);
 
+// Inside tmux, how long the probe waits for a first byte before it asks
+// again.
+inline constexpr pc::Nanos kTmuxProbeAgain = 100 * pc::kNanosPerMilli;
+
 // Writes the queries in one write and reads the answers until DA1's, at
-// most `timeout`; other bytes go to `input`. Returns whether DA1 was
-// answered in time.
+// most `timeout`; other bytes go to `input`. Inside tmux the queries are
+// written again every kTmuxProbeAgain while nothing has come back; a late
+// answer to an earlier write then counts as one more DA1 answer, which
+// lets one more frame go unanswered. Returns whether DA1 was answered in
+// time.
 bool ProbeTerminal(int in, int out, bool inside_tmux, pc::Nanos timeout, AnswerReader& reader,
                    std::string& input);
 

@@ -153,6 +153,10 @@ PtyRun RunOnPty(const std::vector<std::string>& args, const FakeTerminal& t,
     for (size_t at = r.out.find("\x1b[c", scanned); at != std::string::npos;
          at = r.out.find("\x1b[c", at + 3)) {
       scanned = at + 3;
+      if (r.probes_lost < t.lost_probes) {
+        ++r.probes_lost;
+        continue;
+      }
       if (da1_seen++ == 0) {
         probed = Clock::now();
         probe_end = at + 3;

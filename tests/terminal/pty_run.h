@@ -33,6 +33,7 @@ struct FakeTerminal {
   int width_px = 800;  // the window in pixels (TIOCGWINSZ); 0: not told
   int height_px = 480;
   bool answer_frames = true;  // answers each frame's DA1
+  int lost_probes = 0;        // probes that get no answer, as in tmux before its client is there
 };
 
 // What the terminal does at `at_ms` after the probe came (or the start,
@@ -61,6 +62,7 @@ struct PtyRun {
   double ended_ms = -1;             // from the probe's DA1 to the program's end
   double probe_answered_ms = -1;    // from the start to the probe's DA1
   size_t frame_answers = 0;         // DA1s answered after the probe's
+  int probes_lost = 0;              // probes that got no answer (lost_probes)
 };
 
 struct PtyOptions {

@@ -347,6 +347,38 @@ TEST(TerminalHost, InsideTmuxByPassthrough) {
   EXPECT_TRUE(screen.images.begin()->second.rgb == want.rgb);
 }
 
+// tmux drops passthrough until its client is attached, as when it starts
+// the program itself: inside tmux the probe goes again until it is
+// answered, within the probe's 500 ms; outside tmux it goes once.
+TEST(TerminalHost, InsideTmuxTheProbeGoesAgainUntilAnswered) {
+  const std::string wrapped_query = "\x1bPtmux;\x1b\x1b_Gi=31,";
+  FakeTerminal t;
+  t.answers = Answers::kKitty;
+  t.lost_probes = 2;
+  const PtyRun r = RunOnPty(Args(kTika, {"--terminal"}), t, {Type(400, "x")},
+                            Env("TMUX=/tmp/tmux-0/default,1,0"));
+  ASSERT_FALSE(r.hung) << Describe(r);
+  EXPECT_TRUE(r.exited && r.exit_code == 0) << Describe(r);
+  EXPECT_EQ(r.probes_lost, 2);
+  EXPECT_EQ(Count(r.out, wrapped_query), 3u);
+  // The third was answered: kitty's images, drawn at once.
+  EXPECT_GE(r.probe_answered_ms, 150);
+  EXPECT_LT(r.probe_answered_ms, 450);
+  EXPECT_GE(r.first_frame_ms, 0);
+  EXPECT_LT(r.first_frame_ms, 100);
+  EXPECT_NE(r.out.find("a=T,"), std::string::npos);
+  // Nothing ever: asked every 100 ms, half blocks after 500 ms.
+  t.answers = Answers::kNothing;
+  t.lost_probes = 0;
+  const PtyRun silent = RunOnPty(Args(kTika, {"--terminal"}), t, {Type(1500, "x")},
+                                 Env("TMUX=/tmp/tmux-0/default,1,0"));
+  ASSERT_FALSE(silent.hung) << Describe(silent);
+  EXPECT_TRUE(silent.exited && silent.exit_code == 0) << Describe(silent);
+  EXPECT_GE(Count(silent.out, wrapped_query), 4u);
+  EXPECT_LE(Count(silent.out, wrapped_query), 5u);
+  EXPECT_NE(silent.out.find("\u2580"), std::string::npos);
+}
+
 // The top and bottom colour of a half-block cell as libvterm shows it.
 std::pair<pc::Rgb8, pc::Rgb8> Halves(const terminal_test::VtCell& c) {
   if (c.glyph == U'\u2580') return {c.fg, c.bg};

@@ -89,18 +89,21 @@ ProcessResult ShowsOneOf(RealWindow& test, testing_support::XClient& x,
       seen, "", env);
 }
 
-// xterm as a VT340 of kColumns x kRows cells running `binary` in it.
-std::vector<std::string> XtermRunning(const std::string& binary) {
-  return {kXterm,
-          "-ti",
-          "vt340",
-          "-fn",
-          "fixed",
-          "-geometry",
-          std::to_string(kColumns) + "x" + std::to_string(kRows),
-          "-e",
-          binary,
-          "--terminal"};
+// xterm as a VT340 of kColumns x kRows cells running `binary` in it,
+// inside tmux when `tmux` (tmux's arguments from `dir`).
+std::vector<std::string> XtermRunning(const std::string& binary, bool tmux = false,
+                                      const TempDir* dir = nullptr) {
+  std::vector<std::string> run = {kXterm,
+                                  "-ti",
+                                  "vt340",
+                                  "-fn",
+                                  "fixed",
+                                  "-geometry",
+                                  std::to_string(kColumns) + "x" + std::to_string(kRows),
+                                  "-e"};
+  if (tmux) AddTmux(run, *dir);
+  run.insert(run.end(), {binary, "--terminal"});
+  return run;
 }
 
 // The calendar with the figure walking: the headless frames every 10 ms.
@@ -108,11 +111,17 @@ std::vector<Picture> CalendarFrames() {
   return HeadlessFrames(kTika, kArgs, 3000, 6000, 10, 7000);
 }
 
-TEST_F(RealWindow, XtermShowsTheCalendarAsSixels) {
+// Directly in xterm, or inside tmux in xterm.
+class XtermWindow : public RealWindow, public testing::WithParamInterface<bool> {};
+
+TEST_P(XtermWindow, ShowsTheCalendarAsSixels) {
   if (access(kXterm, X_OK) != 0) GTEST_SKIP() << "xterm is not installed";
+  const bool tmux = GetParam();
+  if (tmux && access(kTmux, X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
   const std::vector<Picture> frames = CalendarFrames();
   ASSERT_FALSE(frames.empty());
-  std::vector<std::string> run = XtermRunning(kTika);
+  std::vector<std::string> run = XtermRunning(kTika, tmux, &dir);
   run.insert(run.end(), kArgs.begin(), kArgs.end());
   bool seen = false;
   int best = -1;
@@ -122,6 +131,11 @@ TEST_F(RealWindow, XtermShowsTheCalendarAsSixels) {
   EXPECT_FALSE(r.hung);
   EXPECT_TRUE(r.exited) << "xterm did not end after the key";
 }
+
+INSTANTIATE_TEST_SUITE_P(Xterm, XtermWindow, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "InsideTmux" : "Alone");
+                         });
 
 // The marquee in xterm: the picture covers xterm's white background (the
 // marquee's own is black), and a key typed there ends it.
@@ -227,9 +241,7 @@ TEST_P(KittyWindow, ShowsTheCalendarByItsGraphicsProtocol) {
     run.insert(run.end(), {"-o", option});
   run.push_back("-e");
   if (tmux) AddTmux(run, dir);
-  // tmux does not pass kitty's answer to the graphics query back to the
-  // pane: inside tmux the way is given.
-  run.insert(run.end(), {kTika, tmux ? "--terminal=kitty" : "--terminal"});
+  run.insert(run.end(), {kTika, "--terminal"});
   run.insert(run.end(), kArgs.begin(), kArgs.end());
   bool seen = false;
   int best = -1;
