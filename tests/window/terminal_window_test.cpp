@@ -106,9 +106,16 @@ std::vector<std::string> XtermRunning(const std::string& binary, bool tmux = fal
   return run;
 }
 
-// The calendar with the figure walking: the headless frames every 10 ms.
+// The calendar with the figure walking: the headless frames every 10 ms,
+// each picture once (the figure stands still between its steps), so that a
+// capture is compared with few frames and the next capture comes soon.
 std::vector<Picture> CalendarFrames() {
-  return HeadlessFrames(kTika, kArgs, 3000, 6000, 10, 7000);
+  std::vector<Picture> frames = HeadlessFrames(kTika, kArgs, 3000, 6000, 10, 7000);
+  const auto same = [](const Picture& a, const Picture& b) {
+    return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+  };
+  frames.erase(std::unique(frames.begin(), frames.end(), same), frames.end());
+  return frames;
 }
 
 // Directly in xterm, or inside tmux in xterm.
@@ -120,7 +127,7 @@ TEST_P(XtermWindow, ShowsTheCalendarAsSixels) {
   if (tmux && access(kTmux, X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   const std::vector<Picture> frames = CalendarFrames();
-  ASSERT_FALSE(frames.empty());
+  ASSERT_GT(frames.size(), 1u) << "the figure does not walk";
   std::vector<std::string> run = XtermRunning(kTika, tmux, &dir);
   run.insert(run.end(), kArgs.begin(), kArgs.end());
   bool seen = false;
@@ -233,7 +240,7 @@ TEST_P(KittyWindow, ShowsTheCalendarByItsGraphicsProtocol) {
   if (tmux && access(kTmux, X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   const std::vector<Picture> frames = CalendarFrames();
-  ASSERT_FALSE(frames.empty());
+  ASSERT_GT(frames.size(), 1u) << "the figure does not walk";
   std::vector<std::string> run = {kKitty, "--config", "NONE"};
   for (const char* option :
        {"remember_window_size=no", "initial_window_width=110c", "initial_window_height=40c",
