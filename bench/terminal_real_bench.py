@@ -275,10 +275,13 @@ def main():
                         sample=idle)
                     if record:
                         start, clock = record["start"], record["told"][0]
-                        after_key = [t for t, _ in client["frames"] if t - clock >= key_ms / 1000]
+                        after_key = [b for t, b in client["frames"] if t - clock >= key_ms / 1000]
+                        trips = [t - s for s, t in zip(record["asked"], record["told"])
+                                 if s - clock >= key_ms / 1000]
                         closing.setdefault((name, link), []).append(
                             (1000 * (record["end"] - start), 1000 * (record["end"] - clock),
-                             len(after_key)))
+                             len(after_key), median(after_key),
+                             1000 * median(trips) if trips else None))
                         cpu.setdefault(f"{name}, {link}", []).append(shares)
             for renderer in ("cpu", "gpu"):
                 share, lifetime = run_in_window(
@@ -312,9 +315,10 @@ def main():
           "starts once the probe is answered; the target: through the link the program ends "
           "within the link's delay and two frames of where it ends locally, on its clock.")
     print()
-    print("| terminal | link | start to exit | clock start to exit | against local "
-          "| frames from the key to the exit | target | met |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("| terminal | link | start to exit | clock start to exit | against headless "
+          "| against local | frames from the key to the exit | their size, median | their round trip, median "
+          "| target | met |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
     for (name, link), rows in closing.items():
         whole, from_clock = median([r[0] for r in rows]), median([r[1] for r in rows])
         frames = median([r[2] for r in rows])
@@ -328,8 +332,10 @@ def main():
             status |= not met
             target, verdict = f"within {allowed:.0f} ms", "yes" if met else "no"
         late = None if local is None or link == "local" else from_clock - local
-        print(f"| {name} | {link} | {whole:.0f} ms | {from_clock:.0f} ms | {text(late, '{:+.0f} ms')} "
-              f"| {frames:.0f} | {target} | {verdict} |")
+        print(f"| {name} | {link} | {whole:.0f} ms | {from_clock:.0f} ms "
+              f"| {from_clock - own_end:+.0f} ms | {text(late, '{:+.0f} ms')} "
+              f"| {frames:.0f} | {text(median([r[3] for r in rows]), '{:.0f} bytes')} "
+              f"| {text(median([r[4] for r in rows]), '{:.1f} ms')} | {target} | {verdict} |")
     print()
     print(f"### tika's calendar idling ({a.seconds:.0f} s from {IDLE_FROM:.0f} s on, {runs}, "
           "same Xvfb server)")
