@@ -27,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 RELAY = os.path.join(HERE, "terminal_relay.py")
 PYTHON = "/usr/bin/python3"
 LINKS = {"local": (0, 0), "relay": (25, 1_000_000)}  # delay (ms) each way, bytes a second
-FRAME = 1 / 70  # the VGA's refresh
+TIKA_FRAME_MS = 16.683  # a frame of tika's calendar mode (12h), its fades' step
 TIKA_DAY = ["--date=1995-03-05", "--time=10:00"]
 IDLE_FROM = 8.0  # s after the start: the calendar shown, its fade-in over
 
@@ -326,7 +326,7 @@ def main():
         if link == "local":
             target, verdict = "the reference", "-"
         else:
-            allowed = LINKS[link][0] + 2 * FRAME * 1000
+            allowed = LINKS[link][0] + 2 * TIKA_FRAME_MS
             late = None if local is None else from_clock - local
             met = late is not None and abs(late) <= allowed
             status |= not met
