@@ -12,6 +12,9 @@ the same server. Prints Markdown tables; exit code 1 when a figure misses
 its target.
 
     python3 bench/terminal_real_bench.py BUILD_DIR [--seconds=N] [--runs=N]
+                                         [--longer-links=MS,MS...]
+
+--longer-links measures the marquee through links with more delay too.
 """
 import argparse
 import json
@@ -120,12 +123,13 @@ def environment(display, extra):
 
 
 def run_in_terminal(work, display, terminal, link, program, sample=None, timeout=60):
-    """Runs `program` (argv) in `terminal` through the relay with `link`.
+    """Runs `program` (argv) in `terminal` through the relay with `link`
+    (delay in ms each way, bytes a second).
     `sample` (from, to), seconds after the program's start: the CPU of the
     program and of the terminal between them. Gives the server's record,
     the client's log and the CPU shares (or None)."""
     command, extra = terminal
-    delay, rate = LINKS[link]
+    delay, rate = link
     for name in ("port", "pid", "server.log", "client.log"):
         if os.path.exists(os.path.join(work, name)):
             os.remove(os.path.join(work, name))
@@ -223,6 +227,9 @@ def main():
     parser.add_argument("--seconds", type=float, default=10,
                         help="length of the marquee and idle measurements")
     parser.add_argument("--runs", type=int, default=3, help="runs of which the median is taken")
+    parser.add_argument("--longer-links", default="",
+                        help="delays (ms each way, comma-separated) at 1 MB/s at which the "
+                             "marquee is measured as well, not held to its target")
     a = parser.parse_args()
     tika = os.path.join(a.build, "tika", "tika")
     umzug = os.path.join(a.build, "umzug", "umzug")
@@ -247,6 +254,9 @@ def main():
     tika_args = TIKA_DAY + [f"--key={key_ms}:Space", "1996"]
     own_end = headless_end_ms(tika, tika_args, key_ms, key_ms + 20000)
     idle = (IDLE_FROM, IDLE_FROM + a.seconds)
+    marquee_links = dict(LINKS)
+    for delay in filter(None, a.longer_links.split(",")):
+        marquee_links[f"{float(delay):g} ms each way"] = (float(delay), 1_000_000)
 
     xvfb = Xvfb()
     work = tempfile.mkdtemp(prefix="terminal-real-bench-")
@@ -257,9 +267,9 @@ def main():
     try:
         for _ in range(a.runs):
             for name, terminal in found.items():
-                for link in LINKS:
-                    record, client, _ = run_in_terminal(work, xvfb.display, terminal, link,
-                                                        umzug_args)
+                for link in marquee_links:
+                    record, client, _ = run_in_terminal(work, xvfb.display, terminal,
+                                                        marquee_links[link], umzug_args)
                     if record:
                         start = record["start"]
                         frames = [b for t, b in client["frames"]
@@ -270,9 +280,10 @@ def main():
                             (len(frames) / (marquee_to - marquee_from), median(frames),
                              1000 * median(trips) if trips else None,
                              1000 * (record["end"] - record["told"][0] - marquee_to)))
+                for link in LINKS:
                     record, client, shares = run_in_terminal(
-                        work, xvfb.display, terminal, link, [tika, "--terminal"] + tika_args,
-                        sample=idle)
+                        work, xvfb.display, terminal, LINKS[link],
+                        [tika, "--terminal"] + tika_args, sample=idle)
                     if record:
                         start, clock = record["start"], record["told"][0]
                         after_key = [b for t, b in client["frames"] if t - clock >= key_ms / 1000]
@@ -302,6 +313,12 @@ def main():
     for (name, link), rows in marquee.items():
         rate = median([r[0] for r in rows])
         met = rate is not None and rate >= 60
+        if link not in LINKS:
+            print(f"| {name} | {link}, 1 MB/s | {text(rate, '{:.1f}')} "
+                  f"| {text(median([r[1] for r in rows]), '{:.0f} bytes')} "
+                  f"| {text(median([r[2] for r in rows]), '{:.1f} ms')} "
+                  f"| {text(median([r[3] for r in rows]), '{:.0f} ms')} | (for comparison) | |")
+            continue
         status |= not met
         print(f"| {name} | {link} | {text(rate, '{:.1f}')} | {text(median([r[1] for r in rows]), '{:.0f} bytes')} "
               f"| {text(median([r[2] for r in rows]), '{:.1f} ms')} | {text(median([r[3] for r in rows]), '{:.0f} ms')} "
