@@ -130,7 +130,6 @@ def serve(args):
         os.rename(args.port_file + ".tmp", args.port_file)
     else:
         print(port, flush=True)
-    signal.signal(signal.SIGCHLD, signal.SIG_DFL)
     served = 0
     while args.connections <= 0 or served < args.connections:
         conn, _ = listener.accept()
@@ -143,11 +142,19 @@ def serve(args):
                     f.write(json.dumps(record) + "\n")
             os._exit(0)
         conn.close()
+        reap(block=False)
+    reap(block=True)
+
+
+def reap(block):
+    """Waits for the sessions that ended (for all of them, with `block`)."""
     while True:
         try:
-            os.wait()
+            pid, _ = os.waitpid(-1, 0 if block else os.WNOHANG)
         except ChildProcessError:
-            break
+            return
+        if pid == 0:
+            return
 
 
 def program_environment(hello):
@@ -165,14 +172,17 @@ def session(conn, program, pid_file):
     conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     incoming = bytearray()
     hello = None
+    early = []  # what came with the hello, for the program once it runs
     while hello is None:
         data = conn.recv(65536)
         if not data:
             return {"error": "no hello"}
         incoming += data
         for kind, payload in take_messages(incoming):
-            if kind == b"h":
+            if kind == b"h" and hello is None:
                 hello = json.loads(payload)
+            else:
+                early.append((kind, payload))
     master, slave = os.openpty()
     fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", *hello["size"]))
     env = program_environment(hello)
@@ -194,6 +204,19 @@ def session(conn, program, pid_file):
     # sees them: the round trip of the link and the terminal together.
     asked, told = FrameCounter(), []
     typed_tail = b""
+
+    def take(kind, payload):
+        nonlocal typed_tail
+        if kind == b"d":
+            send_all(master, payload)
+            text = typed_tail + payload
+            told.extend([time.monotonic()] * len(answer_ends(text)))
+            typed_tail = answer_tail(text)
+        elif kind == b"w":
+            fcntl.ioctl(master, termios.TIOCSWINSZ, payload)
+
+    for kind, payload in early:
+        take(kind, payload)
     conn_fd = conn.fileno()
     open_master = True
     while open_master:
@@ -215,13 +238,7 @@ def session(conn, program, pid_file):
                 break
             incoming += data
             for kind, payload in take_messages(incoming):
-                if kind == b"d":
-                    send_all(master, payload)
-                    text = typed_tail + payload
-                    told += [time.monotonic()] * len(answer_ends(text))
-                    typed_tail = answer_tail(text)
-                elif kind == b"w":
-                    fcntl.ioctl(master, termios.TIOCSWINSZ, payload)
+                take(kind, payload)
     _, status = os.waitpid(pid, 0)
     record["end"] = time.monotonic()
     record["asked"] = [asked.probe] + [t for t, _ in asked.frames]
