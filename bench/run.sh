@@ -3,19 +3,24 @@
 # Builds the bench preset (Release, in build-bench) and runs every benchmark,
 # printing Markdown for bench/RESULTS.md: the machine, headless run times, the
 # window's painter, pacing on the real clock, the real binaries in a window
-# under Xvfb (CPU, memory, first frame), the browser pages in headless chromium
-# (payload, first frame, CPU) and a longer fuzzing run when clang is there.
+# under Xvfb (CPU, memory, first frame), the terminal host on a pseudo-terminal
+# and in xterm and kitty under Xvfb (locally and through a relay of 25 ms each
+# way capped at 1 MB/s), the browser pages in headless chromium (payload, first
+# frame, CPU) and a longer fuzzing run when clang is there.
 #
 #   bench/run.sh [--quick] [--fuzz-seconds=N] [--no-fuzz] [--no-web] [--present-cost]
 #
-# --quick shortens the window and browser measurements (5 s instead of 20, and
-# one window run instead of the median of 3) and the fuzzing (20 s a fuzzer
-# instead of 300). Exit code 1 when a figure misses its target.
+# --quick shortens the window, terminal and browser measurements (5 s instead of
+# 20, 14 and 10, and one window and terminal run instead of the median of 3) and
+# the fuzzing (20 s a fuzzer instead of 300). Exit code 1 when a figure misses
+# its target.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
 window_seconds=20
 window_runs=3
+terminal_seconds=14
+real_terminal_seconds=10
 web_seconds=20
 web=yes
 fuzz_seconds=300
@@ -23,7 +28,8 @@ fuzz=yes
 present_cost=no
 for arg in "$@"; do
   case "$arg" in
-    --quick) window_seconds=5; window_runs=1; web_seconds=5; fuzz_seconds=20 ;;
+    --quick) window_seconds=5; window_runs=1; terminal_seconds=5; real_terminal_seconds=5
+      web_seconds=5; fuzz_seconds=20 ;;
     --fuzz-seconds=*) fuzz_seconds=${arg#--fuzz-seconds=} ;;
     --no-fuzz) fuzz=no ;;
     --no-web) web=no ;;
@@ -34,7 +40,8 @@ done
 jobs=$(nproc)
 log="$build/bench-logs"
 
-# Google Benchmark and Xvfb (only those missing); fuzz/run.sh sees to clang.
+# Google Benchmark, Xvfb, xterm and kitty (only those missing); fuzz/run.sh
+# sees to clang.
 "$root/scripts/setup.sh" --for=bench
 
 cd "$root"
@@ -78,6 +85,24 @@ if command -v Xvfb >/dev/null 2>&1; then
   fi
 else
   echo "(Xvfb is not installed: no window figures.)"
+fi
+
+# The terminal host: on a pseudo-terminal with a scripted terminal, then in
+# xterm and kitty on an Xvfb server of the bench's own (a terminal that is
+# missing gets a line saying so).
+echo
+echo "### The terminal host on a pseudo-terminal (scripted terminal, $terminal_seconds s runs)"
+echo
+if /usr/bin/python3 "$root/bench/terminal_bench.py" "$build" --seconds="$terminal_seconds" \
+     >"$log/terminal.txt" 2>&1; then :; else status=1; fi
+cat "$log/terminal.txt"
+echo
+if command -v Xvfb >/dev/null 2>&1; then
+  if /usr/bin/python3 "$root/bench/terminal_real_bench.py" "$build" --seconds="$real_terminal_seconds" \
+       --runs="$window_runs" >"$log/terminal-real.txt" 2>&1; then :; else status=1; fi
+  cat "$log/terminal-real.txt"
+else
+  echo "(Xvfb is not installed: no figures in real terminals.)"
 fi
 
 # The browser pages (scripts/build-web.sh installs emscripten and chromium when missing).

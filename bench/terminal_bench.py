@@ -3,7 +3,8 @@
 """The terminal host's figures: the Release binaries on a pseudo-terminal
 with a scripted terminal on the other side that answers the probe like
 kitty, a sixel terminal or a plain one, and each frame's DA1, locally or as
-through a link of 25 ms each way capped at 1 MB/s. Prints Markdown tables.
+through a link of 25 ms each way capped at 1 MB/s. Prints Markdown tables;
+exit code 1 when a figure misses its target (TARGETS).
 
     python3 bench/terminal_bench.py BUILD_DIR [--seconds=N]
 """
@@ -25,6 +26,19 @@ ANSWERS = {
     "sixel": b"\x1b[?1;0;1024S\x1b[?62;4;22c",
     "blocks": b"\x1b[?62;22c",
     "none": b"",
+}
+
+# The most each figure may be (the least, for frames per second): the probe
+# to the first frame in ms (locally the round trip is ~0; a terminal that
+# never answers is given up on after 500 ms, then the first frame is made),
+# frame sizes in bytes, by drawing.
+TARGETS = {
+    "probe kitty": 10,
+    "probe none": 520,
+    "calendar": {"kitty": 20 * 1024, "sixel": 40 * 1024},
+    "step": {"kitty": 512, "sixel": 2048},
+    "marquee": {"kitty": 1536, "sixel": 3072},
+    "frames/s": 60,
 }
 
 
@@ -124,11 +138,14 @@ def main():
     umzug = os.path.join(a.build, "umzug", "umzug")
     tika_args = ["--date=1995-03-05", "--time=10:00", "1996"]
 
+    missed = []
     print("| terminal | probe to first frame (ms) |")
     print("|---|---|")
     for answers in ("kitty", "none"):
         p, _, _, _, _ = run(umzug, [], answers, 1.5)
         print(f"| {answers} | {p:.1f} |")
+        if p is None or p > TARGETS["probe " + answers]:
+            missed.append(f"probe to the first frame, {answers}")
     print()
     print("| drawing | tika whole calendar (KB) | tika idle step, median (bytes) | tika idle CPU (%) "
           "| umzug frame, median (bytes) | umzug frames/s | umzug frames/s over the link |")
@@ -146,6 +163,19 @@ def main():
         print(f"| {answers} | {calendar / 1024:.1f} | {statistics.median(idle) if idle else 0:.0f} "
               f"| {idle_cpu:.1f} | {statistics.median(marquee) if marquee else 0:.0f} | {rate:.0f} "
               f"| {link_rate:.0f} (exit {code} after {wall:.1f} s) |")
+        sizes = (("calendar", calendar),
+                 ("step", statistics.median(idle) if idle else None),
+                 ("marquee", statistics.median(marquee) if marquee else None))
+        for figure, value in sizes:
+            limit = TARGETS[figure].get(answers)
+            if limit is not None and (value is None or value > limit):
+                missed.append(f"{figure} frame, {answers}")
+        if min(rate, link_rate) < TARGETS["frames/s"] or code != 0:
+            missed.append(f"umzug frames per second, {answers}")
+    if missed:
+        print()
+        print("Missed: " + "; ".join(missed) + ".")
+    return 1 if missed else 0
 
 
 if __name__ == "__main__":

@@ -17,7 +17,8 @@
 #                without a seat, for the window's test), the tools of the
 #                install checks and the terminal models the terminal pictures
 #                are decoded with
-#   bench        run, plus Google Benchmark, Xvfb, Xlib and Mesa's GL drivers
+#   bench        run, plus Google Benchmark, Xvfb, Xlib, Mesa's GL drivers,
+#                Python, and xterm and kitty for the terminal host's figures
 #   fuzz         run, plus clang and its libFuzzer runtime
 #   package      run, plus dpkg-dev (dpkg-shlibdeps, the hardening flags of
 #                dpkg-buildflags) for the Debian package
@@ -47,7 +48,7 @@ done
 run_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data)
 test_packages=(libgtest-dev libxtst-dev xvfb xauth x11-xkb-utils libxtst6 desktop-file-utils dpkg-dev groff-base
   man-db file lintian weston libsixel-dev libvterm-dev xterm tmux kitty libgl1-mesa-dri)
-bench_packages=(libbenchmark-dev xvfb xauth libx11-dev libgl1-mesa-dri)
+bench_packages=(libbenchmark-dev xvfb xauth libx11-dev libgl1-mesa-dri python3 xterm kitty)
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 package_packages=(dpkg-dev)
 screenshots_packages=(imagemagick)
