@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/terminal/probe.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -12,6 +13,7 @@ constexpr char kEsc = '\x1b';
 // goes on as input rather than wait for ever.
 constexpr size_t kMaxCsi = 64;
 constexpr size_t kMaxKittyAnswer = 512;
+constexpr size_t kMaxStatusAnswer = 128;
 
 // The queries, each as the terminal gets it outside tmux.
 constexpr std::string_view kQueries[] = {
@@ -21,7 +23,10 @@ constexpr std::string_view kQueries[] = {
     "\x1b[?2;1;0S",  // XTSMGRAPHICS: read the sixel geometry
     "\x1b[16t",      // the cell size in pixels
     "\x1b[?2026$p",  // DECRQM: synchronized output
-    "\x1b[c",        // DA1, answered by every terminal
+    // A 24-bit colour set, then asked back (DECRQSS for SGR): a terminal
+    // that keeps it has 24-bit colour. The colour is reset after.
+    "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m",
+    "\x1b[c",  // DA1, answered by every terminal
 };
 static_assert(kKittyQueryId == 31);
 
@@ -109,6 +114,42 @@ Match MatchKitty(AnswerReader& r, std::string_view s) {
   return {s.size() > kMaxKittyAnswer ? Found::kNone : Found::kIncomplete, 0};
 }
 
+// Whether an SGR as DECRQSS gives it back holds the colour 1;2;3 of the
+// probe: "0;38:2::1:2:3" (xterm), "38:2:1:2:3" (kitty) or "38;2;1;2;3".
+bool KeepsProbeColour(std::string_view sgr) {
+  std::vector<int> n;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = std::min(sgr.find_first_of(";:", start), sgr.size());
+    if (end > start) n.push_back(Numbers(sgr.substr(start, end - start))[0]);
+    if (end == sgr.size()) break;
+    start = end + 1;
+  }
+  constexpr int kSet[] = {38, 2, 1, 2, 3};
+  return std::search(n.begin(), n.end(), std::begin(kSet), std::end(kSet)) != n.end();
+}
+
+// A DECRQSS answer at s: ESC P 1 $ r the setting ESC \ (0 $ r when the
+// terminal does not know what was asked).
+Match MatchStatus(AnswerReader& r, std::string_view s) {
+  const std::string_view head = s.substr(0, 5);
+  if (!(std::string_view("\x1bP1$r").starts_with(head) ||
+        std::string_view("\x1bP0$r").starts_with(head)))
+    return {Found::kNone, 0};
+  if (s.size() < 5) return {Found::kIncomplete, 0};
+  for (size_t k = 5; k < s.size(); ++k) {
+    if (s[k] != kEsc) continue;
+    if (k + 1 == s.size()) return {Found::kIncomplete, 0};
+    if (s[k + 1] != '\\') return {Found::kNone, 0};
+    const std::string_view setting = s.substr(5, k - 5);
+    if (s[2] == '1' && setting.ends_with('m') &&
+        KeepsProbeColour(setting.substr(0, setting.size() - 1)))
+      r.capabilities.true_colour = true;
+    return {Found::kAnswer, k + 2};
+  }
+  return {s.size() > kMaxStatusAnswer ? Found::kNone : Found::kIncomplete, 0};
+}
+
 Match MatchAnswer(AnswerReader& r, std::string_view s) {
   if (s.size() < 2) return {Found::kIncomplete, 0};
   if (s[1] == '[') return MatchCsi(r, s);
@@ -116,6 +157,7 @@ Match MatchAnswer(AnswerReader& r, std::string_view s) {
     if (s.size() < 3) return {Found::kIncomplete, 0};
     if (s[2] == 'G') return MatchKitty(r, s);
   }
+  if (s[1] == 'P') return MatchStatus(r, s);
   return {Found::kNone, 0};
 }
 

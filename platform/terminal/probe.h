@@ -17,7 +17,8 @@ inline constexpr int kKittyQueryId = 31;
 
 // The queries in one string: the kitty graphics query (a=q), XTSMGRAPHICS
 // for the sixel colour registers and size limit, the cell size in pixels
-// (CSI 16 t), synchronized output (DECRQM 2026), and DA1. Inside tmux every
+// (CSI 16 t), synchronized output (DECRQM 2026), 24-bit colour (a colour
+// set and asked back by DECRQSS), and DA1. Inside tmux every
 // one of them is wrapped in tmux's passthrough, DA1 too, since tmux answers
 // DA1 itself and would hide what the outer terminal has.
 std::string ProbeQueries(bool inside_tmux);
@@ -40,12 +41,14 @@ struct Capabilities {
   PixelSize sixel_max;               // XTSMGRAPHICS: largest sixel image
   PixelSize cell;                    // one cell in pixels (CSI 16 t)
   bool synchronized_output = false;  // DECRQM 2026 knows the mode
+  bool true_colour = false;          // DECRQSS gave a 24-bit colour back
   friend bool operator==(const Capabilities&, const Capabilities&) = default;
 };
 
 // Takes the terminal's answers out of the bytes read from it. An answer has
 // a form no key sends: a CSI with a private marker (? > =), the cell size
-// CSI 6;h;w t, the kitty graphics answer ESC _ G ... ESC \. The reader
+// CSI 6;h;w t, the kitty graphics answer ESC _ G ... ESC \, the DECRQSS
+// answer ESC P 1 $ r ... ESC \. The reader
 // stays in use after the probe: a DA1 after each frame is the terminal's
 // acknowledgement, and its answer must not reach the program either.
 struct AnswerReader {

@@ -58,7 +58,8 @@ Drawing ChooseDrawing(host::TerminalWay way, const Capabilities& caps, bool answ
 
 ColourDepth ChooseDepth(const char* colorterm, const Capabilities& caps) {
   const std::string_view c = colorterm ? colorterm : "";
-  if (c == "truecolor" || c == "24bit" || caps.kitty_graphics) return ColourDepth::kTrue;
+  if (c == "truecolor" || c == "24bit" || caps.true_colour || caps.kitty_graphics)
+    return ColourDepth::kTrue;
   return ColourDepth::k256;
 }
 

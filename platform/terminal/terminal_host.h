@@ -51,8 +51,8 @@ struct TerminalSetup {
 Drawing ChooseDrawing(host::TerminalWay way, const Capabilities& caps, bool answered,
                       PixelSize cell);
 
-// 24-bit colour where the terminal says so (COLORTERM, or it has kitty's
-// graphics), else the 256 colours.
+// 24-bit colour where the terminal says so (COLORTERM, a 24-bit colour
+// given back to DECRQSS, or kitty's graphics), else the 256 colours.
 ColourDepth ChooseDepth(const char* colorterm, const Capabilities& caps);
 
 // The wait after an Esc before it counts as the Esc key alone.

@@ -20,7 +20,8 @@ TEST(ProbeQueries, OneWriteEndingWithDa1) {
   const std::string q = term::ProbeQueries(false);
   EXPECT_EQ(q,
             "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
-            "\x1b[?1;1;0S\x1b[?2;1;0S\x1b[16t\x1b[?2026$p\x1b[c");
+            "\x1b[?1;1;0S\x1b[?2;1;0S\x1b[16t\x1b[?2026$p"
+            "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1b[c");
   EXPECT_TRUE(q.ends_with("\x1b[c"));
 }
 
@@ -30,7 +31,7 @@ TEST(ProbeQueries, InsideTmuxEveryQueryIsWrapped) {
   EXPECT_EQ(u.error, "");
   EXPECT_EQ(u.outside, 0u);
   EXPECT_EQ(u.plain, term::ProbeQueries(false));
-  EXPECT_EQ(u.wraps, 6);
+  EXPECT_EQ(u.wraps, 7);
   EXPECT_TRUE(q.ends_with("\x1bPtmux;\x1b\x1b[c\x1b\\"));
   EXPECT_EQ(term::TmuxPassthrough("\x1b[c"), "\x1bPtmux;\x1b\x1b[c\x1b\\");
 }
@@ -42,7 +43,7 @@ struct Terminal {
 };
 
 Capabilities Caps(bool kitty, bool sixel, int registers, term::PixelSize max, term::PixelSize cell,
-                  bool sync) {
+                  bool sync, bool true_colour = false) {
   Capabilities c;
   c.kitty_graphics = kitty;
   c.sixel = sixel;
@@ -50,6 +51,7 @@ Capabilities Caps(bool kitty, bool sixel, int registers, term::PixelSize max, te
   c.sixel_max = max;
   c.cell = cell;
   c.synchronized_output = sync;
+  c.true_colour = true_colour;
   return c;
 }
 
@@ -58,12 +60,20 @@ Capabilities Caps(bool kitty, bool sixel, int registers, term::PixelSize max, te
 const std::vector<Terminal>& Terminals() {
   static const std::vector<Terminal> t = {
       {"xterm vt340",
-       {"\x1b[?1;0;1024S", "\x1b[?2;0;720;585S", "\x1b[?2026;0$y",
+       {"\x1b[?1;0;1024S", "\x1b[?2;0;720;585S", "\x1b[?2026;0$y", "\x1bP1$r0;38:2::1:2:3m\x1b\\",
         "\x1b[?63;1;2;4;6;9;15;16;22;28c"},
-       Caps(false, true, 1024, {720, 585}, {}, false)},
+       Caps(false, true, 1024, {720, 585}, {}, false, true)},
       {"kitty",
-       {"\x1b_Gi=31;OK\x1b\\", "\x1b[6;19;8t", "\x1b[?2026;2$y", "\x1b[?62;c"},
-       Caps(true, false, 0, {}, {8, 19}, true)},
+       {"\x1b_Gi=31;OK\x1b\\", "\x1b[6;19;8t", "\x1b[?2026;2$y", "\x1bP1$r38:2:1:2:3m\x1b\\",
+        "\x1b[?62;c"},
+       Caps(true, false, 0, {}, {8, 19}, true, true)},
+      {"24-bit colour in the old form",
+       {"\x1bP1$r0;38;2;1;2;3m\x1b\\", "\x1b[?62;c"},
+       Caps(false, false, 0, {}, {}, false, true)},
+      {"colour brought to 256",
+       {"\x1bP1$r0;38;5;16m\x1b\\", "\x1b[?62;c"},
+       Caps(false, false, 0, {}, {}, false)},
+      {"DECRQSS not known", {"\x1bP0$r\x1b\\", "\x1b[?62;c"}, Caps(false, false, 0, {}, {}, false)},
       {"kitty refusing",
        {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", "\x1b[6;19;8t", "\x1b[?2026;1$y", "\x1b[?62;c"},
        Caps(false, false, 0, {}, {8, 19}, true)},
@@ -214,6 +224,9 @@ TEST(ReadAnswers, GarbageIsNeverAnAnswerAndLosesNoKeys) {
        "k"},
       // APC that is not kitty's, and Alt-_ : input.
       {"Alt-_", "\x1b_x", "\x1b_x"},
+      // Alt-P, and a DECRQSS answer that never ends: input.
+      {"Alt-P", "\x1bPx", "\x1bPx"},
+      {"endless status answer", "\x1bP1$r" + long_body, "\x1bP1$r" + long_body},
   };
   for (const Case& c : cases) {
     AnswerReader r;

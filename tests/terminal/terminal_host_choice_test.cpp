@@ -84,6 +84,9 @@ TEST(TerminalHostChoice, TheColours) {
   EXPECT_EQ(term::ChooseDepth("truecolor", plain), term::ColourDepth::kTrue);
   EXPECT_EQ(term::ChooseDepth("24bit", plain), term::ColourDepth::kTrue);
   EXPECT_EQ(term::ChooseDepth(nullptr, kitty), term::ColourDepth::kTrue);
+  Capabilities told;
+  told.true_colour = true;
+  EXPECT_EQ(term::ChooseDepth(nullptr, told), term::ColourDepth::kTrue);
   EXPECT_EQ(term::ChooseDepth(nullptr, plain), term::ColourDepth::k256);
   EXPECT_EQ(term::ChooseDepth("", plain), term::ColourDepth::k256);
   EXPECT_EQ(term::ChooseDepth("yes", plain), term::ColourDepth::k256);

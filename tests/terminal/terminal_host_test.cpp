@@ -265,7 +265,7 @@ TEST(TerminalHost, KittyShowsTheFrameOfTheSameMoment) {
 
 #if TU_SIXEL_MODEL
 std::string SixelPart(const std::string& out) {
-  return Pieces(out, "\x1bP");
+  return Pieces(out, "\x1bP", "\x1bP$q");  // the probe's colour query left out
 }
 
 // The calendar as sixel images: what the terminal's pixels show at the end
@@ -331,10 +331,10 @@ TEST(TerminalHost, InsideTmuxByPassthrough) {
   EXPECT_EQ(queries.error, "");
   EXPECT_EQ(queries.outside, 0u);
   EXPECT_EQ(queries.plain, term::ProbeQueries(false));
-  EXPECT_EQ(queries.wraps, 6);
+  EXPECT_EQ(queries.wraps, 7);
   const terminal_test::Unwrapping drawn = terminal_test::Unwrap(OnAlternateScreen(r.out));
   EXPECT_EQ(drawn.error, "");
-  EXPECT_GT(drawn.wraps, 6);
+  EXPECT_GT(drawn.wraps, 7);
   const std::string& shown = drawn.plain;
   const size_t cleanup = shown.rfind("\x1b_Ga=d,d=I,i=1,q=2\x1b\\");
   ASSERT_NE(cleanup, std::string::npos);
