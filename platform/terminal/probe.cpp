@@ -95,36 +95,41 @@ Match MatchCsi(AnswerReader& r, std::string_view s) {
   return {Found::kAnswer, j + 1};
 }
 
-// The kitty graphics answer at s: ESC _ G keys ; message ESC \.
-Match MatchKitty(AnswerReader& r, std::string_view s) {
-  for (size_t k = 3; k < s.size(); ++k) {
+// The body of a string sequence (APC, DCS) whose body starts at `from` in
+// s, up to its ESC \: found with the body's length, incomplete while its
+// end may still come (at most `max` bytes), none when it cannot be one.
+Match StringBody(std::string_view s, size_t from, size_t max) {
+  for (size_t k = from; k < s.size(); ++k) {
     if (s[k] != kEsc) continue;
     if (k + 1 == s.size()) return {Found::kIncomplete, 0};
     if (s[k + 1] != '\\') return {Found::kNone, 0};
-    const std::string_view body = s.substr(3, k - 3);
-    const size_t semicolon = body.find(';');
-    if (semicolon != std::string_view::npos) {
-      const std::string_view keys = body.substr(0, semicolon);
-      const std::string_view message = body.substr(semicolon + 1);
-      const bool ours = ("," + std::string(keys) + ",").find(",i=31,") != std::string::npos;
-      if (ours && message == "OK") r.capabilities.kitty_graphics = true;
-    }
-    return {Found::kAnswer, k + 2};
+    return {Found::kAnswer, k - from};
   }
-  return {s.size() > kMaxKittyAnswer ? Found::kNone : Found::kIncomplete, 0};
+  return {s.size() > max ? Found::kNone : Found::kIncomplete, 0};
+}
+
+// The kitty graphics answer at s: ESC _ G keys ; message ESC \.
+Match MatchKitty(AnswerReader& r, std::string_view s) {
+  const Match body_end = StringBody(s, 3, kMaxKittyAnswer);
+  if (body_end.found != Found::kAnswer) return body_end;
+  const std::string_view body = s.substr(3, body_end.length);
+  const size_t semicolon = body.find(';');
+  if (semicolon != std::string_view::npos) {
+    const std::string_view keys = body.substr(0, semicolon);
+    const std::string_view message = body.substr(semicolon + 1);
+    const bool ours = ("," + std::string(keys) + ",").find(",i=31,") != std::string::npos;
+    if (ours && message == "OK") r.capabilities.kitty_graphics = true;
+  }
+  return {Found::kAnswer, 3 + body.size() + 2};
 }
 
 // Whether an SGR as DECRQSS gives it back holds the colour 1;2;3 of the
 // probe: "0;38:2::1:2:3" (xterm), "38:2:1:2:3" (kitty) or "38;2;1;2;3".
 bool KeepsProbeColour(std::string_view sgr) {
-  std::vector<int> n;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = std::min(sgr.find_first_of(";:", start), sgr.size());
-    if (end > start) n.push_back(Numbers(sgr.substr(start, end - start))[0]);
-    if (end == sgr.size()) break;
-    start = end + 1;
-  }
+  std::string params(sgr);
+  std::replace(params.begin(), params.end(), ':', ';');
+  std::vector<int> n = Numbers(params);
+  std::erase(n, -1);  // the empty colour space of "38:2::r:g:b"
   constexpr int kSet[] = {38, 2, 1, 2, 3};
   return std::search(n.begin(), n.end(), std::begin(kSet), std::end(kSet)) != n.end();
 }
@@ -137,17 +142,13 @@ Match MatchStatus(AnswerReader& r, std::string_view s) {
         std::string_view("\x1bP0$r").starts_with(head)))
     return {Found::kNone, 0};
   if (s.size() < 5) return {Found::kIncomplete, 0};
-  for (size_t k = 5; k < s.size(); ++k) {
-    if (s[k] != kEsc) continue;
-    if (k + 1 == s.size()) return {Found::kIncomplete, 0};
-    if (s[k + 1] != '\\') return {Found::kNone, 0};
-    const std::string_view setting = s.substr(5, k - 5);
-    if (s[2] == '1' && setting.ends_with('m') &&
-        KeepsProbeColour(setting.substr(0, setting.size() - 1)))
-      r.capabilities.true_colour = true;
-    return {Found::kAnswer, k + 2};
-  }
-  return {s.size() > kMaxStatusAnswer ? Found::kNone : Found::kIncomplete, 0};
+  const Match body_end = StringBody(s, 5, kMaxStatusAnswer);
+  if (body_end.found != Found::kAnswer) return body_end;
+  const std::string_view setting = s.substr(5, body_end.length);
+  if (s[2] == '1' && setting.ends_with('m') &&
+      KeepsProbeColour(setting.substr(0, setting.size() - 1)))
+    r.capabilities.true_colour = true;
+  return {Found::kAnswer, 5 + setting.size() + 2};
 }
 
 Match MatchAnswer(AnswerReader& r, std::string_view s) {
