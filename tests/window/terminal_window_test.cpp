@@ -118,13 +118,27 @@ std::vector<Picture> CalendarFrames() {
   return frames;
 }
 
-// Directly in xterm, or inside tmux in xterm.
-class XtermWindow : public RealWindow, public testing::WithParamInterface<bool> {};
+// A terminal's test, directly in the terminal or inside tmux in it (the
+// parameter).
+class InTerminal : public RealWindow, public testing::WithParamInterface<bool> {
+ protected:
+  // What of `terminal` and tmux (when inside it) is not installed, or "".
+  std::string Missing(const char* terminal) const {
+    if (access(terminal, X_OK) != 0) return std::string(terminal) + " is not installed";
+    if (GetParam() && access(kTmux, X_OK) != 0) return "tmux is not installed";
+    return "";
+  }
+};
+
+std::string WhereName(const testing::TestParamInfo<bool>& i) {
+  return i.param ? "InsideTmux" : "Alone";
+}
+
+class XtermWindow : public InTerminal {};
 
 TEST_P(XtermWindow, ShowsTheCalendarAsSixels) {
-  if (access(kXterm, X_OK) != 0) GTEST_SKIP() << "xterm is not installed";
+  if (const std::string missing = Missing(kXterm); !missing.empty()) GTEST_SKIP() << missing;
   const bool tmux = GetParam();
-  if (tmux && access(kTmux, X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   const std::vector<Picture> frames = CalendarFrames();
   ASSERT_GT(frames.size(), 1u) << "the figure does not walk";
@@ -139,10 +153,7 @@ TEST_P(XtermWindow, ShowsTheCalendarAsSixels) {
   EXPECT_TRUE(r.exited) << "xterm did not end after the key";
 }
 
-INSTANTIATE_TEST_SUITE_P(Xterm, XtermWindow, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) {
-                           return std::string(i.param ? "InsideTmux" : "Alone");
-                         });
+INSTANTIATE_TEST_SUITE_P(Xterm, XtermWindow, testing::Values(false, true), WhereName);
 
 // The marquee in xterm: the picture covers xterm's white background (the
 // marquee's own is black), and a key typed there ends it.
@@ -231,13 +242,11 @@ int WrongScaled(const Picture& shot, const Box& b, const Picture& frame) {
   return wrong;
 }
 
-// Directly in kitty, or inside tmux in kitty.
-class KittyWindow : public RealWindow, public testing::WithParamInterface<bool> {};
+class KittyWindow : public InTerminal {};
 
 TEST_P(KittyWindow, ShowsTheCalendarByItsGraphicsProtocol) {
-  if (access(kKitty, X_OK) != 0) GTEST_SKIP() << "kitty is not installed";
+  if (const std::string missing = Missing(kKitty); !missing.empty()) GTEST_SKIP() << missing;
   const bool tmux = GetParam();
-  if (tmux && access(kTmux, X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   const std::vector<Picture> frames = CalendarFrames();
   ASSERT_GT(frames.size(), 1u) << "the figure does not walk";
@@ -269,10 +278,7 @@ TEST_P(KittyWindow, ShowsTheCalendarByItsGraphicsProtocol) {
   EXPECT_TRUE(r.exited) << "kitty did not end after the key";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kitty, KittyWindow, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) {
-                           return std::string(i.param ? "InsideTmux" : "Alone");
-                         });
+INSTANTIATE_TEST_SUITE_P(Kitty, KittyWindow, testing::Values(false, true), WhereName);
 
 }  // namespace
 }  // namespace window_test
